@@ -1,0 +1,46 @@
+// Ferra: ground control station for an agricultural spraying multirotor.
+
+#include "app/globalconfiguration.h"
+#include "app/launchoptions.h"
+#include "app/singleinstance.h"
+#include "app/tracelog.h"
+#include "ui/mainwindow.h"
+#include "ui/missiondb.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QScreen>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName("Ferra");
+    QCoreApplication::setApplicationVersion(FERRA_VERSION);
+
+    QString error;
+    if (!LaunchOptions::current().parse(app.arguments(), &error)) {
+        std::fprintf(stderr, "Ferra: %s\n%s\n", qPrintable(error), qPrintable(LaunchOptions::usage()));
+        return 2;
+    }
+
+    SingleInstance instance("Ferra");
+    if (!instance.acquire())
+        return 1;
+
+    InitGlobalConfiguration();
+    if (ReadConfigValue(ConfigFilePath(), "LOG/TraceLog").toBool())
+        qInstallMessageHandler(TraceLogHandler);
+
+    qDebug() << "Ferra started" << QCoreApplication::applicationVersion();
+
+    InitMissionDb();
+
+    MainWindow window;
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    window.move((desktop.width() - window.width()) / 2, (desktop.height() - window.height()) / 2);
+    window.show();
+
+    return app.exec();
+}
