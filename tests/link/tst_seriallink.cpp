@@ -131,7 +131,8 @@ struct Station
     }
 };
 
-// Connects and answers the first connect request.
+// Connects and answers the first connect request; returns once the first
+// heartbeat is out, so no connect request sent earlier is still on its way.
 bool Handshake(Station &station)
 {
     if (!station.open())
@@ -140,7 +141,8 @@ bool Handshake(Station &station)
     station.link.connectLine();
     station.pty.write(Downlink(kConnect, QByteArray(1, '\0')));
     return QTest::qWaitFor([&handshaked] { return handshaked.count() > 0; }, kWait) &&
-           handshaked.values.first() && station.link.isHandshaked();
+           handshaked.values.first() && station.link.isHandshaked() &&
+           QTest::qWaitFor([&station] { return station.heartbeats() > 0; }, kWait);
 }
 
 } // namespace
