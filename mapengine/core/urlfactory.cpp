@@ -12,8 +12,64 @@ const char *const UrlFactory::MapQuestToken =
 
 UrlFactory::UrlFactory() {}
 
+namespace {
+
+// The endpoint families: one host, one path layout and one referrer each.
+enum class Family
+{
+    None,
+    GoogleInternational,
+    GoogleChina,
+    OpenStreetMap,
+    Humanitarian,
+    Thunderforest,
+    MapQuest,
+    Bing
+};
+
+Family FamilyOf(MapType::Types type)
+{
+    switch (type) {
+    case MapType::GoogleMap:
+    case MapType::GoogleSatellite:
+    case MapType::GoogleLabels:
+    case MapType::GoogleTerrain:
+    case MapType::GoogleLabelsTerrain:
+    case MapType::GoogleLabelsSatellite:
+        return Family::GoogleInternational;
+    case MapType::GoogleMapChina:
+    case MapType::GoogleSatelliteChina:
+    case MapType::GoogleLabelsChina:
+    case MapType::GoogleTerrainChina:
+    case MapType::GoogleLabelsTerrainChina:
+    case MapType::GoogleLabelsSatelliteChina:
+        return Family::GoogleChina;
+    case MapType::OpenStreetMap:
+        return Family::OpenStreetMap;
+    case MapType::OpenStreetMapHumanitarian:
+        return Family::Humanitarian;
+    case MapType::OpenCycleMap:
+    case MapType::OpenCycleMapTransport:
+    case MapType::OpenCycleMapLandscape:
+    case MapType::OpenCycleMapOutdoors:
+    case MapType::OpenCycleMapTransportDark:
+        return Family::Thunderforest;
+    case MapType::MapQuestStreets:
+    case MapType::MapQuestSatellite:
+        return Family::MapQuest;
+    case MapType::BingMap:
+    case MapType::BingSatellite:
+    case MapType::BingHybrid:
+        return Family::Bing;
+    }
+    return Family::None;
+}
+
+} // namespace
+
 QString UrlFactory::GoogleVersion(MapType::Types type) const
 {
+    // The China types share the versions of their international twins.
     switch (type) {
     case MapType::GoogleMap:
     case MapType::GoogleMapChina:
@@ -30,11 +86,8 @@ QString UrlFactory::GoogleVersion(MapType::Types type) const
     case MapType::GoogleLabelsTerrain:
     case MapType::GoogleLabelsTerrainChina:
         return VersionGoogleLabelsTerrain;
-    case MapType::GoogleLabelsSatellite:
-    case MapType::GoogleLabelsSatelliteChina:
-        return VersionGoogleLabelsSatellite;
     default:
-        return QString();
+        return VersionGoogleLabelsSatellite;
     }
 }
 
@@ -45,42 +98,28 @@ QString UrlFactory::MakeImageUrl(MapType::Types type, const Point &pos, qint32 z
     const qint32 x = pos.X();
     const qint32 y = pos.Y();
     QString url;
-    switch (type) {
-    case MapType::GoogleMap:
-    case MapType::GoogleSatellite:
-    case MapType::GoogleLabels:
-    case MapType::GoogleTerrain:
-    case MapType::GoogleLabelsTerrain:
-    case MapType::GoogleLabelsSatellite:
+    switch (FamilyOf(type)) {
+    case Family::GoogleInternational:
         url = QString("https://mt1.google.com/maps/vt?lyrs=%1&x=%2&y=%3&z=%4&hl=ZH-en")
                   .arg(GoogleVersion(type))
                   .arg(x)
                   .arg(y)
                   .arg(zoom);
         break;
-    case MapType::GoogleMapChina:
-    case MapType::GoogleSatelliteChina:
-    case MapType::GoogleLabelsChina:
-    case MapType::GoogleTerrainChina:
-    case MapType::GoogleLabelsTerrainChina:
-    case MapType::GoogleLabelsSatelliteChina:
+    case Family::GoogleChina:
         url = QString("https://mt1.google.cn/maps/vt?lyrs=%1&x=%2&y=%3&z=%4")
                   .arg(GoogleVersion(type))
                   .arg(x)
                   .arg(y)
                   .arg(zoom);
         break;
-    case MapType::OpenStreetMap:
+    case Family::OpenStreetMap:
         url = QString("https://tile.openstreetmap.org/%1/%2/%3.png").arg(zoom).arg(x).arg(y);
         break;
-    case MapType::OpenStreetMapHumanitarian:
+    case Family::Humanitarian:
         url = QString("https://a.tile.openstreetmap.fr/hot/%1/%2/%3.png").arg(zoom).arg(x).arg(y);
         break;
-    case MapType::OpenCycleMap:
-    case MapType::OpenCycleMapTransport:
-    case MapType::OpenCycleMapLandscape:
-    case MapType::OpenCycleMapOutdoors:
-    case MapType::OpenCycleMapTransportDark: {
+    case Family::Thunderforest: {
         const char *style = type == MapType::OpenCycleMap            ? "cycle"
                             : type == MapType::OpenCycleMapTransport ? "transport"
                             : type == MapType::OpenCycleMapLandscape ? "landscape"
@@ -89,8 +128,7 @@ QString UrlFactory::MakeImageUrl(MapType::Types type, const Point &pos, qint32 z
         url = QString("https://tile.thunderforest.com/%1/%2/%3/%4.png").arg(style).arg(zoom).arg(x).arg(y);
         break;
     }
-    case MapType::MapQuestStreets:
-    case MapType::MapQuestSatellite:
+    case Family::MapQuest:
         url = QString("https://api.mapbox.com/v4/mapquest.%1-mb/%2/%3/%4.png?access_token=%5")
                   .arg(type == MapType::MapQuestStreets ? "streets" : "satellite")
                   .arg(zoom)
@@ -98,24 +136,20 @@ QString UrlFactory::MakeImageUrl(MapType::Types type, const Point &pos, qint32 z
                   .arg(y)
                   .arg(MapQuestToken);
         break;
-    case MapType::BingMap:
-    case MapType::BingSatellite:
-    case MapType::BingHybrid: {
-        const char *pattern = type == MapType::BingMap
-                                  ? "http://ecn.t%1.tiles.virtualearth.net/tiles/r%2.png?g=%3&mkt=%4%5"
-                              : type == MapType::BingSatellite
-                                  ? "http://ecn.t%1.tiles.virtualearth.net/tiles/a%2.jpeg?g=%3&mkt=%4%5"
-                                  : "http://ecn.t%1.tiles.virtualearth.net/tiles/h%2.jpeg?g=%3&mkt=%4%5";
+    case Family::Bing: {
+        const char layer = type == MapType::BingMap ? 'r' : type == MapType::BingSatellite ? 'a' : 'h';
         const QString token = BingToken.isEmpty() ? QString() : "&token=" + BingToken;
-        url = QString(pattern)
+        url = QString("http://ecn.t%1.tiles.virtualearth.net/tiles/%2%3.%4?g=%5&mkt=%6%7")
                   .arg(TileServerNumber(pos, 4))
+                  .arg(QLatin1Char(layer))
                   .arg(TileXYToQuadKey(x, y, zoom))
+                  .arg(type == MapType::BingMap ? "png" : "jpeg")
                   .arg(VersionBingMaps)
                   .arg(language)
                   .arg(token);
         break;
     }
-    default:
+    case Family::None:
         return QString();
     }
     const QString server = TileServerOverride();
@@ -144,37 +178,22 @@ QString UrlFactory::TileXYToQuadKey(qint32 x, qint32 y, qint32 zoom)
 
 QByteArray UrlFactory::ReferrerFor(MapType::Types type)
 {
-    switch (type) {
-    case MapType::GoogleMap:
-    case MapType::GoogleSatellite:
-    case MapType::GoogleLabels:
-    case MapType::GoogleTerrain:
-    case MapType::GoogleLabelsTerrain:
-    case MapType::GoogleLabelsSatellite:
+    switch (FamilyOf(type)) {
+    case Family::GoogleInternational:
         return "https://maps.google.com/";
-    case MapType::GoogleMapChina:
-    case MapType::GoogleSatelliteChina:
-    case MapType::GoogleLabelsChina:
-    case MapType::GoogleTerrainChina:
-    case MapType::GoogleLabelsTerrainChina:
-    case MapType::GoogleLabelsSatelliteChina:
+    case Family::GoogleChina:
         return "https://ditu.google.cn/";
-    case MapType::OpenStreetMap:
-    case MapType::OpenStreetMapHumanitarian:
+    case Family::OpenStreetMap:
+    case Family::Humanitarian:
         return "https://www.openstreetmap.org/";
-    case MapType::OpenCycleMap:
-    case MapType::OpenCycleMapTransport:
-    case MapType::OpenCycleMapLandscape:
-    case MapType::OpenCycleMapOutdoors:
-    case MapType::OpenCycleMapTransportDark:
+    case Family::Thunderforest:
         return "https://tile.thunderforest.com/";
-    case MapType::MapQuestStreets:
-    case MapType::MapQuestSatellite:
+    case Family::MapQuest:
         return "https://www.mapquest.com/";
-    case MapType::BingMap:
-    case MapType::BingSatellite:
-    case MapType::BingHybrid:
+    case Family::Bing:
         return "https://www.bing.com/maps/";
+    case Family::None:
+        break;
     }
     return QByteArray();
 }
