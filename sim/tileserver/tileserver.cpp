@@ -67,8 +67,14 @@ QByteArray TileServer::LastRequest() const
     return worker->LastRequest();
 }
 
+int TileServer::MaxInFlight() const
+{
+    return worker->maxInFlight;
+}
+
 void TileServer::ResetCounters()
 {
     worker->requests = 0;
+    worker->maxInFlight = worker->inFlight.load();
     worker->ClearLastRequest();
 }

@@ -41,6 +41,7 @@ public:
 
     int RequestCount() const;
     QByteArray LastRequest() const; // request line and headers, as received
+    int MaxInFlight() const;        // most requests waiting for their answer at one time
     void ResetCounters();
 
 private:

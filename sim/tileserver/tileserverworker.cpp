@@ -67,6 +67,10 @@ void TileServerWorker::OnReadable(QTcpSocket *socket)
         lastRequest = head;
     }
     ++requests;
+    const int now = ++inFlight;
+    int seen = maxInFlight;
+    while (now > seen && !maxInFlight.compare_exchange_weak(seen, now)) {
+    }
     const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
     const QByteArray path = requestLine.value(1);
     if (fault == 3) // never answer: the connection stays open and silent
@@ -80,6 +84,8 @@ void TileServerWorker::OnReadable(QTcpSocket *socket)
     QTimer::singleShot(delay, this, [this, guarded, path] {
         if (guarded)
             Answer(guarded, path);
+        else
+            --inFlight; // the client gave up waiting
     });
 }
 
@@ -124,6 +130,7 @@ void TileServerWorker::Answer(QTcpSocket *socket, const QByteArray &path)
     response += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     response += "Connection: close\r\n\r\n";
     response += body;
+    --inFlight;
     socket->write(response);
     socket->disconnectFromHost();
 }

@@ -26,6 +26,8 @@ public:
     std::atomic<int> errorStatus{500};
     std::atomic<int> delayMs{0};
     std::atomic<int> requests{0};
+    std::atomic<int> inFlight{0}; // received, not yet answered
+    std::atomic<int> maxInFlight{0};
     QByteArray LastRequest() const;
     void ClearLastRequest();
 

@@ -248,9 +248,10 @@ void TestGeoMaps::serverRefusesWhatIsNotATile()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    // The disk cache lives in a home of this run's own.
+    // The disk cache lives in a home of this run's own; it outlives the
+    // application, whose end still flushes queued tile writes.
     QTemporaryDir home;
+    QCoreApplication app(argc, argv);
     qputenv("HOME", home.path().toUtf8());
     TestGeoMaps t;
     return QTest::qExec(&t, argc, argv);
