@@ -73,6 +73,15 @@ bool ExecRetrying(QSqlQuery &query, const QString &sql, std::atomic<int> &gaveUp
     }
 }
 
+// Adding and removing connections goes through one process-wide registry
+// inside Qt. Its own locking is invisible to the thread checker, so the
+// loader threads and the writer also take this lock around those calls.
+std::mutex &RegistryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 } // namespace
 
 QString TileDatabase::Location() const
@@ -96,7 +105,11 @@ template <typename Body> void TileDatabase::WithConnection(Body body)
         name = QString::number(++connectionCounter);
     }
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        QSqlDatabase db;
+        {
+            std::lock_guard<std::mutex> registry(RegistryMutex());
+            db = QSqlDatabase::addDatabase("QSQLITE", name);
+        }
         db.setDatabaseName(folder + DatabaseFileName);
         db.setConnectOptions("QSQLITE_ENABLE_SHARED_CACHE");
         if (db.open())
@@ -105,6 +118,7 @@ template <typename Body> void TileDatabase::WithConnection(Body body)
             qDebug() << "TileDatabase: cannot open" << db.databaseName() << db.lastError().text();
         db.close();
     }
+    std::lock_guard<std::mutex> registry(RegistryMutex());
     QSqlDatabase::removeDatabase(name);
 }
 
