@@ -217,9 +217,45 @@ QByteArray TileDatabase::GetTile(MapType::Types type, const Point &pos, qint32 z
     return result;
 }
 
+TileDatabase::~TileDatabase()
+{
+    std::unique_lock<std::shared_mutex> write(lock);
+    CloseAnchor();
+}
+
+// One connection stays open for as long as the location is set. With the
+// shared cache, every per-call connection then joins the file already open,
+// schema read, instead of opening and parsing it again.
+void TileDatabase::OpenAnchor()
+{
+    static std::atomic<int> anchors{0};
+    anchor = QString("TileDatabaseAnchor%1").arg(++anchors);
+    QSqlDatabase db;
+    {
+        std::lock_guard<std::mutex> registry(RegistryMutex());
+        db = QSqlDatabase::addDatabase("QSQLITE", anchor);
+    }
+    db.setDatabaseName(folder + DatabaseFileName);
+    db.setConnectOptions("QSQLITE_ENABLE_SHARED_CACHE");
+    QSqlQuery warm(db);
+    if (!db.open() || !warm.exec("SELECT COUNT(*) FROM sqlite_master"))
+        qDebug() << "TileDatabase: cannot open" << db.databaseName() << db.lastError().text();
+}
+
+void TileDatabase::CloseAnchor()
+{
+    if (anchor.isEmpty())
+        return;
+    QSqlDatabase::database(anchor, false).close();
+    std::lock_guard<std::mutex> registry(RegistryMutex());
+    QSqlDatabase::removeDatabase(anchor);
+    anchor.clear();
+}
+
 void TileDatabase::SetLocation(const QString &value)
 {
     std::unique_lock<std::shared_mutex> write(lock);
+    CloseAnchor();
     folder = value;
     QDir dir(folder);
     if (!dir.exists())
@@ -229,6 +265,7 @@ void TileDatabase::SetLocation(const QString &value)
         CreateEmptyDatabase(file);
     else
         EnsureIndex(file); // a cache written before the index existed
+    OpenAnchor();
 }
 
 bool TileDatabase::CreateEmptyDatabase(const QString &file)
