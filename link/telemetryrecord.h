@@ -4,6 +4,8 @@
 #include <QReadWriteLock>
 #include <QtGlobal>
 
+#include "link/wirebytes.h"
+
 #include <type_traits>
 
 // The latest telemetry of the aircraft, one group per message 0x41 to 0x49.
@@ -163,14 +165,11 @@ public:
     {
         if (payload.size() < payloadSize<G>())
             return false;
-        const uchar *p = reinterpret_cast<const uchar *>(payload.constData());
-        G::visit(*out, [&p](const char *, auto &field) {
+        int offset = 0;
+        G::visit(*out, [&](const char *, auto &field) {
             using T = std::remove_reference_t<decltype(field)>;
-            typename std::make_unsigned<T>::type raw = 0;
-            for (int i = int(sizeof(T)) - 1; i >= 0; --i)
-                raw = typename std::make_unsigned<T>::type((raw << 8) | p[i]);
-            field = T(raw);
-            p += sizeof(T);
+            field = wirebytes::read<T>(payload, offset);
+            offset += int(sizeof(T));
         });
         return true;
     }
