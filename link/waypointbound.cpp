@@ -35,7 +35,13 @@ template <class T> T saturated(double value, const char *field)
 
 qint32 WayPointBound::encodeCoordinate(double degrees, const char *field)
 {
-    return saturated<qint32>(degrees * 10000000.0, field);
+    // The product is taken in extended precision so the truncation applies to
+    // the coordinate's exact binary value: 118.7645218 is stored a hair below
+    // its decimal form and is sent as 1187645217, not rounded up first.
+    const long double units = static_cast<long double>(degrees) * 10000000.0L;
+    if (std::isnan(degrees) || units >= 2147483648.0L || units <= -2147483649.0L)
+        return saturated<qint32>(double(units), field);
+    return qint32(std::trunc(units));
 }
 
 WayPointBound WayPointBound::fromTableRow(int number, int attribute, double lon, double lat, double alt,
