@@ -44,8 +44,8 @@ qint32 WayPointBound::encodeCoordinate(double degrees, const char *field)
     return qint32(std::trunc(units));
 }
 
-WayPointBound WayPointBound::fromTableRow(int number, int attribute, double lon, double lat, double alt,
-                                          double velocity, int head, int delay, int waypointCount)
+WayPointBound WayPointBound::fromTableRow(double number, double attribute, double lon, double lat, double alt,
+                                          double velocity, double head, double delay, int waypointCount)
 {
     WayPointBound wp;
     wp.WP_No = saturated<quint8>(number, "WP_No");
@@ -54,9 +54,9 @@ WayPointBound WayPointBound::fromTableRow(int number, int attribute, double lon,
     wp.WP_Lat = encodeCoordinate(lat, "WP_Lat");
     wp.WP_Alt = saturated<qint16>(alt * 10.0, "WP_Alt");
     wp.WP_V = saturated<quint8>(velocity * 10.0, "WP_V");
-    wp.WP_Head = saturated<quint8>(head / 2, "WP_Head");
+    wp.WP_Head = saturated<quint8>(std::trunc(head) / 2, "WP_Head"); // 359 -> 179
     wp.WP_Delay = saturated<quint16>(delay, "WP_Delay");
-    wp.WP2 = number == waypointCount ? 0 : saturated<quint8>(double(number) + 1, "WP2");
+    wp.WP2 = std::trunc(number) == waypointCount ? 0 : saturated<quint8>(std::trunc(number) + 1, "WP2");
     return wp;
 }
 

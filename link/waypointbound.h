@@ -35,8 +35,8 @@ public:
     // toward zero; a value that does not fit its wire field is held at the
     // field's limit, with a warning in the debug output, rather than wrapped
     // (a wrapped speed or height would fly the aircraft to a wrong value).
-    static WayPointBound fromTableRow(int number, int attribute, double lon, double lat, double alt,
-                                      double velocity, int head, int delay, int waypointCount);
+    static WayPointBound fromTableRow(double number, double attribute, double lon, double lat, double alt,
+                                      double velocity, double head, double delay, int waypointCount);
 
     // Degrees to the wire's 1e-7 degree units, truncated toward zero and held
     // within the int32 range. Shared with the click-to-fly command.
