@@ -30,6 +30,11 @@ SerialLink::SerialLink(QObject *parent) : QThread(parent)
 
 SerialLink::~SerialLink()
 {
+    stopWorker();
+}
+
+void SerialLink::stopWorker()
+{
     stopRequested = true;
     wait();
 }

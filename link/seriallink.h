@@ -84,6 +84,10 @@ public:
     explicit SerialLink(QObject *parent = nullptr);
     ~SerialLink() override;
 
+    // Ends the worker loop and waits for it (also done at destruction; a
+    // subclass whose handlers use its own members calls it in its destructor).
+    void stopWorker();
+
     // Wires the transport: received chunks, port errors and outgoing frames.
     void attachPort(SerialPort *port);
 

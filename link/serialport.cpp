@@ -8,6 +8,8 @@
 
 SerialPort::SerialPort(QObject *parent) : QSerialPort(parent), lister(&SerialPort::systemPorts)
 {
+    // The port count travels as uint8_t, also through queued connections.
+    qRegisterMetaType<uint8_t>("uint8_t");
     clearError();
     startScanTimer();
     connect(this, &QSerialPort::errorOccurred, this, &SerialPort::SlothandleError);
