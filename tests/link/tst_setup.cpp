@@ -8,9 +8,6 @@
 
 #include <functional>
 
-using Operation = std::function<void(SerialLink &)>;
-Q_DECLARE_METATYPE(Operation)
-
 namespace {
 
 #define OP(call) Operation([](SerialLink &l) { l.call; })
@@ -178,15 +175,7 @@ void TestSetup::operations()
     QFETCH(int, sub);
     SerialLink link;
     link.setUavParams(Filled());
-    QSignalSpy sent(&link, &SerialLink::SignalSendData);
-    op(link);
-    const QByteArray bytes = QByteArray::fromHex(payload);
-    QCOMPARE(sent.count(), 1);
-    QCOMPARE(sent.at(0).at(0).toByteArray(), framecodec::buildFrame(quint8(id), quint8(bytes.size()), bytes));
-    const SerialLink::LinkState state = link.linkState();
-    QCOMPARE(int(state.expectedId), id);
-    QCOMPARE(int(state.expectedSub), sub);
-    QVERIFY(state.resendEnabled);
+    VerifyOperation(link, op, id, payload, sub, true);
 }
 
 void TestSetup::replies_data()

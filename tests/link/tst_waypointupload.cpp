@@ -1,4 +1,5 @@
 #include "linksignallog.h"
+#include "missionfixture.h"
 
 #include "link/seriallink.h"
 #include "link/waypointbound.h"
@@ -11,35 +12,6 @@
 #include <QtTest>
 
 namespace {
-
-// A mission database as the station writes it (table "waypoint", columns in
-// the station's order: Number, Attribute, Lon, Lat, Alt, Head, Velocity, Delay, WPTask).
-bool WriteMission(const QString &path, const QList<QVariantList> &rows, bool withTable = true)
-{
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "mission-writer");
-        db.setDatabaseName(path);
-        ok = db.open();
-        QSqlQuery q(db);
-        if (withTable)
-            ok = ok &&
-                 q.exec("create table waypoint (Number int,Attribute int,Lon double(10, 7),Lat double(9, 7),"
-                        "Alt double(4, 1),Head int,Velocity double(3, 1),Delay int,WPTask bool)");
-        else
-            ok = ok && q.exec("create table other (x int)");
-        for (const QVariantList &row : rows) {
-            q.prepare("insert into waypoint "
-                      "values(:Number,:Attribute,:Lon,:Lat,:Alt,:Head,:Velocity,:Delay,:WPTask)");
-            for (int i = 0; i < row.size(); ++i)
-                q.bindValue(i, row.at(i));
-            ok = ok && q.exec();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("mission-writer");
-    return ok;
-}
 
 QList<QVariantList> ThreeRows()
 {
