@@ -4,9 +4,11 @@
 #include "missionfixture.h"
 
 #include "link/framecodec.h"
+#include "link/serialport.h"
 #include "link/waypointbound.h"
 #include "tests/support/ferraprocess.h"
 #include "tests/support/ptypair.h"
+#include "tools/ferra-link/consolestation.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -83,6 +85,7 @@ private slots:
     void init();
     void session();
     void endOfInputDisconnects();
+    void usbScanGivesEachPortItsWindow();
     void badPortAndArguments_data();
     void badPortAndArguments();
 
@@ -226,6 +229,41 @@ void TestFerraLink::endOfInputDisconnects()
     QCOMPARE(aircraft.process.exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!aircraft.commands.isEmpty(), 5000);
     QCOMPARE(aircraft.commands, QList<QByteArray>{framecodec::buildFrame(0xC1, 0, QByteArray())});
+}
+
+// Without --port the station tries each port of the radio's USB identity in
+// turn, giving each 3 s to answer; a port of another identity is never opened.
+void TestFerraLink::usbScanGivesEachPortItsWindow()
+{
+    PtyPair silent, foreign, answering;
+    connect(&answering, &PtyPair::bytesReceived, this,
+            [&answering] { answering.write(framecodec::buildDownlinkFrame(0xC1, QByteArray(1, '\0'))); });
+    QStringList lines;
+    ConsoleStation station([&lines](const QByteArray &line) { lines << QString::fromUtf8(line).trimmed(); });
+    station.serialPort()->setPortLister([&] {
+        auto port = [](const QString &name, quint16 vendor) {
+            SerialPort::PortDescription d;
+            d.portName = name;
+            d.hasIdentity = true;
+            d.vendorIdentifier = vendor;
+            d.productIdentifier = 0x5740;
+            return d;
+        };
+        return QList<SerialPort::PortDescription>{port(silent.slaveName(), 0x0483),
+                                                  port(foreign.slaveName(), 0x1234),
+                                                  port(answering.slaveName(), 0x0483)};
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(station.start({}));
+    QTRY_VERIFY_WITH_TIMEOUT(!silent.received().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(lines.contains(R"({"event":"handshake","ok":true})"), 15000);
+    // The silent port had its whole window first.
+    QCOMPARE(lines.first(), QString(R"({"event":"handshake","ok":false})"));
+    QVERIFY(clock.elapsed() >= 3900); // the scan finds the ports after 1 s
+    QVERIFY(silent.uplinkFrames().size() >= 5); // a connect request every 500 ms
+    QVERIFY(foreign.received().isEmpty());
+    QVERIFY(!answering.received().isEmpty());
 }
 
 void TestFerraLink::badPortAndArguments_data()

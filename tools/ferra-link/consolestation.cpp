@@ -111,7 +111,8 @@ bool ConsoleStation::start(const QStringList &arguments)
         }
     }
     tryNextPort();
-    cycleTimerId = startTimer(kPortWindowMs, Qt::CoarseTimer);
+    if (cycleTimerId == 0)
+        cycleTimerId = startTimer(kPortWindowMs, Qt::CoarseTimer);
     return true;
 }
 
@@ -134,6 +135,10 @@ void ConsoleStation::tryNextPort()
     if (port->openPort())
         link->connectLine();
     ++portIndex;
+    // The window of this port starts now.
+    if (cycleTimerId != 0)
+        killTimer(cycleTimerId);
+    cycleTimerId = startTimer(kPortWindowMs, Qt::CoarseTimer);
 }
 
 void ConsoleStation::timerEvent(QTimerEvent *event)
@@ -355,7 +360,8 @@ void ConsoleStation::shutDown()
     shuttingDown = true;
     if (stdinNotifier)
         stdinNotifier->setEnabled(false);
-    killTimer(cycleTimerId);
+    if (cycleTimerId != 0)
+        killTimer(cycleTimerId);
     link->sendDisconnect();
     // Let the disconnect message leave before the port closes with the process.
     auto finish = [this] {
