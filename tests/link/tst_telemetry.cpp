@@ -62,6 +62,7 @@ private slots:
     void flightStatus();
     void missionInformationEcho();
     void groupsPublishedWhole();
+    void handlersOnTheWorkerThread();
 };
 
 void TestTelemetry::groupDecoding_data()
@@ -271,6 +272,24 @@ void TestTelemetry::groupsPublishedWhole()
     }
     writer.join();
     QCOMPARE(torn, 0);
+}
+
+// As in the station: bytes arrive on the GUI thread, the worker decodes them
+// and runs the handlers, and the signals reach the GUI thread queued, in order.
+void TestTelemetry::handlersOnTheWorkerThread()
+{
+    SerialLink link;
+    LinkSignalLog log(&link);
+    link.connectLine(); // starts the worker (no port: the connect requests go nowhere)
+    link.SlotReceiveData(Downlink(0x42, "FE05C89C64F63B07D0EBE54ADFA5F6FF") +
+                         Downlink(0x43, "0780FE100501000010000000"));
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines.size(), 10, 5000);
+    QCOMPARE(log.lines, (QStringList{"ReturnInfo(66,)", "Pos_42", "TlmtrData", "ReturnInfo(67,)", "Sta_43",
+                                     "TlmtrData", "Pump(true)", "StatusValue(5,1)",
+                                     "Status(Auto,The number of destination waypoint is1)", "NextWP(1)"}));
+    QCOMPARE(link.telemetry().get<TelemetryRecord::Pos_42>().f_lat, -338688197);
+    QCOMPARE(link.telemetry().get<TelemetryRecord::Sta_43>().flight_status, quint16(0x0105));
+    link.stopWorker();
 }
 
 QTEST_GUILESS_MAIN(TestTelemetry)
