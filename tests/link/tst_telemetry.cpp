@@ -5,6 +5,7 @@
 #include "link/telemetryrecord.h"
 
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QtTest>
 
 #include <atomic>
@@ -60,6 +61,7 @@ private slots:
     void shortPayloadIgnored();
     void flightStatus_data();
     void flightStatus();
+    void flightStatusTranslated();
     void missionInformationEcho();
     void groupsPublishedWhole();
     void handlersOnTheWorkerThread();
@@ -226,6 +228,23 @@ void TestTelemetry::flightStatus()
     LinkSignalLog log(&link);
     link.FlightStatus(quint16(status));
     QCOMPARE(log.lines, signals_);
+}
+
+// The texts are looked up in the link's translation context: the station's
+// Chinese translation turns them (and only the text, not the number).
+void TestTelemetry::flightStatusTranslated()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(qEnvironmentVariable("FERRA_BIN_DIR") + "/Ferra.qm"));
+    QCoreApplication::installTranslator(&translator);
+    SerialLink link;
+    LinkSignalLog log(&link);
+    link.FlightStatus(0x0105);
+    link.FlightStatus(0x0406);
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(log.lines,
+             (QStringList{"Pump(true)", "StatusValue(5,1)", "Status(自动,目标航点编号为1)", "NextWP(1)",
+                          "Pump(false)", "StatusValue(6,4)", "Status(返航,飞机正在下降)"}));
 }
 
 void TestTelemetry::missionInformationEcho()
