@@ -253,14 +253,25 @@ void TestFerraLink::usbScanGivesEachPortItsWindow()
                                                   port(foreign.slaveName(), 0x1234),
                                                   port(answering.slaveName(), 0x0483)};
     });
+    // When each port first hears from the station.
     QElapsedTimer clock;
+    qint64 silentFrom = -1, answeringFrom = -1;
+    connect(&silent, &PtyPair::bytesReceived, this, [&] {
+        if (silentFrom < 0)
+            silentFrom = clock.elapsed();
+    });
+    connect(&answering, &PtyPair::bytesReceived, this, [&] {
+        if (answeringFrom < 0)
+            answeringFrom = clock.elapsed();
+    });
     clock.start();
     QVERIFY(station.start({}));
     QTRY_VERIFY_WITH_TIMEOUT(!silent.received().isEmpty(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(lines.contains(R"({"event":"handshake","ok":true})"), 15000);
     // The silent port had its whole window first.
     QCOMPARE(lines.first(), QString(R"({"event":"handshake","ok":false})"));
-    QVERIFY(clock.elapsed() >= 3900); // the scan finds the ports after 1 s
+    // A 3 s window (a coarse timer: 5 % early at most).
+    QVERIFY2(answeringFrom - silentFrom >= 2850, qPrintable(QString::number(answeringFrom - silentFrom)));
     QVERIFY(silent.uplinkFrames().size() >= 5); // a connect request every 500 ms
     QVERIFY(foreign.received().isEmpty());
     QVERIFY(!answering.received().isEmpty());
