@@ -112,11 +112,12 @@ QList<QByteArray> extractFrames(QByteArray &pending, const QByteArray &newBytes)
         // At the end of the stream, a candidate that checks out but is shorter
         // than its length byte says is most likely the front of a frame whose
         // rest is still on the wire, whose CRC matched by chance (every chunk
-        // boundary gives a frame's front a 1 in 65536 chance). It waits for
-        // more bytes; once a newer header follows it, it is judged by its CRC
-        // alone like every other candidate.
-        const bool tail = end == size;
-        if (IsGoodFrame(data + start, end - start) && !(tail && end - start < DeclaredSize(data + start))) {
+        // boundary gives a frame's front a 1 in 65536 chance). It waits while
+        // bytes keep coming; once a newer header follows it, or a pass brings
+        // nothing new, it is judged by its CRC alone like every other candidate.
+        const bool stillArriving = end == size && !newBytes.isEmpty();
+        if (IsGoodFrame(data + start, end - start) &&
+            !(stillArriving && end - start < DeclaredSize(data + start))) {
             frames.append(pending.mid(start, end - start));
             extendingCarry = false;
             end = start;
