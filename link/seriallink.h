@@ -5,6 +5,12 @@
 #include <QString>
 #include <QThread>
 
+#include "link/routebound.h"
+#include "link/telemetryrecord.h"
+#include "link/uavparams.h"
+#include "link/utctime.h"
+#include "link/waypointbound.h"
+
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -149,13 +155,173 @@ public slots:
     // ---- Message operations and handlers, one group per file ----
 
     // Telemetry (seriallink_telemetry.cpp)
+    void sendUav_MissionInformation();
+    // Announces a flight status word (mode, pump, texts, next waypoint).
+    void FlightStatus(quint16 status);
 
+public:
+    Q_INVOKABLE void replyUav_SensorRawData(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_PositionAttitudeData(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_ConditionMonitorData(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_GpsRawData(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_IMUData(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_RemoteControlInputVolume(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_MotorOutput(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_OtherData(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_MissionInformation(const QByteArray &frame);
+
+    // The latest telemetry; read whole groups after their signal.
+    const TelemetryRecord &telemetry() const { return telemetryRecord; }
+
+    // The payload of a received frame (between length byte and CRC).
+    static QByteArray payloadOf(const QByteArray &frame);
+
+private:
+    template <class G>
+    bool storeTelemetry(const QByteArray &frame, void (SerialLink::*downloaded)(), G *out = nullptr);
+    TelemetryRecord telemetryRecord; // locks itself: written by the worker, read by the GUI thread
+
+public slots:
     // Flight commands (seriallink_commands.cpp)
+    void sendOneKeyFly();
+    void sendCommand(ulong Command);
+    void sendOneKeyReturn();
+    void sendOneKeyLand();
+    void sendWayPiontFly();
+    void sendStop();
+    void sendContinue();
+    void sendJump();
+    void sendCancel();
+    void sendClickFly(double Lon, double Lat);
+    void sendMotorTest();
 
+public:
+    Q_INVOKABLE void replyUav_OutputMotorInstr(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_PragramInstructions(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_TimelyFly(const QByteArray &frame);
+
+private:
+    // sendFrame and expectReply in one step; silent during a firmware transfer.
+    void sendMessage(quint8 id, const QByteArray &payload, quint8 sub, bool resend = true);
+
+public slots:
     // Waypoint upload (seriallink_waypoints.cpp)
+    void sendUav_GlobalWayPointBound();
+    void sendUav_WayPointBound();
+    void requestUav_WayPointBound(uint8_t wpNum);
+    void requestUav_UTCTime();
+    void requestUav_wpUTCTime(ulong wpNo);
 
+public:
+    Q_INVOKABLE void replyUav_WayPointBound(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_UTCTime(const QByteArray &frame);
+
+    // The upload records: the caller fills them, then calls the send slot.
+    RouteBound routeBound() const;
+    void setRouteBound(const RouteBound &route);
+    WayPointBound wayPointBound() const;
+    void setWayPointBound(const WayPointBound &waypoint);
+    UTCTime utcTime() const;
+
+public slots:
     // Parameter setup and firmware (seriallink_setup.cpp)
+    void requestUav_FbwInfomation();
+    void sendUav_UavType();
+    void requestUav_UavType();
+    void sendUav_GpsSetup();
+    void requestUav_GpsSetup();
+    void sendUav_ReceiveType();
+    void requestUav_ReceiveType();
+    void sendUav_RemoteCalibrate(ulong Command);
+    void sendUav_RemoteChannelReverse();
+    void requestUav_RemoteChannelReverse();
+    void sendUav_EcsCalibration(int t);
+    void sendUav_MotorIdle();
+    void requestUav_MotorIdle();
+    void sendUav_MotorWheelbase();
+    void requestUav_MotorWheelbase();
+    void sendUav_InductionDegrees();
+    void requestUav_InductionDegrees();
+    void sendUav_VoltageColibration();
+    void sendUav_LowVoltageProtection();
+    void requestUav_LowVoltageProtection();
+    void sendUav_RunawayProtection();
+    void requestUav_RunawayProtection();
+    void sendUav_SensorCalibration(ulong f);
+    void requestUav_RestoreFactorySettings();
+    void requestUav_FirmwareVersion(ulong MoldID);
+    void sendUav_FlyingHeightLimit();
+    void requestUav_FlyingHeightLimit();
+    void sendUav_ReturnHeight();
+    void requestUav_ReturnHeight();
+    void requestUav_OnlineMonitoring();
+    void sendUav_SetSprayWidth();
+    void requestUav_SetSprayWidth();
+    void sendUav_SetWorkSpeed();
+    void requestUav_SetWorkSpeed();
+    void sendUav_SpraySpeed();
+    void sendUav_SmallSpraySpeed();
+    void sendUav_SpraySpeedEnd();
+    void sendUav_SmallSpraySpeedEnd();
+    void requestUav_SpraySpeed();
+    void requestUav_SmallSpraySpeed();
+    void requestUav_Mod_FCCID(ulong Id);
+    void requestUav_SystemReset();
+    void requestUav_FirmwareUpdate();
+    void requestUav_UpdateModuleAndVersion(ulong MID, ulong BigVersion, ulong SmallVersion);
+    void requestUav_FirmwareSize(uint32_t size);
+    void requestUav_SendFirmware(uint16_t ModuleID, QByteArray fileData);
+    void requestUav_SendFirmwareDone();
 
+public:
+    Q_INVOKABLE void replyUav_FbwInfomation(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_UavType(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_GpsSetup(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_ReceiveType(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_RemoteCalibrate(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_RemoteChannelReverse(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_EcsCalibration(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_MotorIdle(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_MotorWheelbase(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_InductionDegrees(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_VoltageColibration(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_LowVoltageProtection(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_RunawayProtection(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_SensorCalibration(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_RestoreFactorySettings(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_FirmwareVersion(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_FlyingHeightLimit(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_ReturnHeight(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_OnlineMonitoring(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_SprayWidth(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_WorkSpeed(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_PumpTest(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_SystemReset(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_FirmwareUpdate(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_UpdateModuleAndVersion(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_FirmwareSize(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_SendFirmware(const QByteArray &frame);
+    Q_INVOKABLE void replyUav_SendFirmwareDone(const QByteArray &frame);
+
+    // The aircraft's settings: the caller fills them before a send; the
+    // replies store what the aircraft reports.
+    UavParams uavParams() const;
+    void setUavParams(const UavParams &params);
+    bool isFirmwareSending() const { return firmwareSending; }
+
+private:
+    struct SettingReply;
+    void replySetting(const QByteArray &frame, const SettingReply &reply);
+
+    // The records of the upload, the UTC query and the settings: filled by the
+    // GUI thread before a send, overwritten by reply handlers on the worker.
+    mutable std::mutex recordMutex;
+    RouteBound routeRecord;       // guarded by recordMutex
+    WayPointBound wayPointRecord; // guarded by recordMutex
+    UTCTime utcRecord;            // guarded by recordMutex
+    UavParams paramsRecord;       // guarded by recordMutex
+
+public slots:
 public:
     // Link handshake and heartbeat replies (identifier 0xC1).
     Q_INVOKABLE void replyUav_ConnectHeartbeat(const QByteArray &frame);
