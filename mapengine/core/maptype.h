@@ -42,6 +42,8 @@ public:
     Q_ENUM(Types)
 
     static QString StrByType(Types type);
+    // The deepest zoom the map allows for the type; 0 for a value outside the list.
+    static int MaxZoomOf(Types type);
     static QStringList TypesList();
     static QList<Types> AllTypes();
     // Makes the type usable in queued signals under both of its spellings.

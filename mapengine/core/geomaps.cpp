@@ -1,0 +1,142 @@
+#include "mapengine/core/geomaps.h"
+
+#include "mapengine/core/diskcaches.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace core {
+
+namespace {
+GeoMaps *instance = nullptr;
+
+// Queued tiles still reach the disk when the application ends.
+void FlushTileWrites()
+{
+    if (instance)
+        instance->TileDBcacheQueue().Stop();
+}
+} // namespace
+
+GeoMaps *GeoMaps::Instance()
+{
+    if (!instance) {
+        instance = new GeoMaps;
+        qAddPostRoutine(FlushTileWrites);
+    }
+    return instance;
+}
+
+GeoMaps::GeoMaps() : languageStr(LanguageType::CodeOf(LanguageType::PortuguesePortugal))
+{
+    MapType::RegisterMetaType();
+}
+
+void GeoMaps::Count(qint32 TileStatistics::*counter)
+{
+    std::lock_guard<std::mutex> guard(statisticsMutex);
+    ++(statistics.*counter);
+}
+
+TileStatistics GeoMaps::Statistics() const
+{
+    std::lock_guard<std::mutex> guard(statisticsMutex);
+    return statistics;
+}
+
+void GeoMaps::ResetStatistics()
+{
+    std::lock_guard<std::mutex> guard(statisticsMutex);
+    statistics = TileStatistics();
+}
+
+QByteArray GeoMaps::GetImageFrom(MapType::Types type, const Point &pos, qint32 zoom)
+{
+    const TileKey key(int(type), pos, zoom);
+    const bool memory = useMemoryCache;
+    const AccessMode::Types mode = accessMode;
+    if (memory) {
+        const QByteArray bytes = GetTileFromMemoryCache(key);
+        if (!bytes.isEmpty()) {
+            Count(&TileStatistics::TilesFromMem);
+            return bytes;
+        }
+    }
+    if (mode != AccessMode::CacheOnly) {
+        bool timedOut = false;
+        bool failed = false;
+        const QByteArray bytes =
+            Download(type, MakeImageUrl(type, pos, zoom, languageStr), &timedOut, &failed);
+        if (timedOut)
+            Count(&TileStatistics::TimeOuts);
+        else if (failed)
+            Count(&TileStatistics::NetworkErrors);
+        if (bytes.isEmpty())
+            Count(&TileStatistics::EmptyTiles);
+        Count(&TileStatistics::TilesFromNet);
+        if (memory)
+            AddTileToMemoryCache(key, bytes);
+        if (mode != AccessMode::ServerOnly)
+            tileCacheQueue.Enqueue(new TileWriteTask(type, pos, zoom, bytes));
+        if (!bytes.isEmpty() || mode == AccessMode::ServerOnly)
+            return bytes;
+    }
+    const QByteArray bytes = DiskCaches::Instance()->Database().GetTile(type, pos, zoom);
+    if (!bytes.isEmpty()) {
+        Count(&TileStatistics::TilesFromDB);
+        if (memory)
+            AddTileToMemoryCache(key, bytes);
+    }
+    return bytes;
+}
+
+QByteArray GeoMaps::Download(MapType::Types type, const QString &url, bool *timedOut, bool *failed)
+{
+    QNetworkAccessManager manager;
+    const QUrl target(url);
+    // Our own loopback servers are never reached through a proxy.
+    if (QHostAddress(target.host()).isLoopback() || target.host() == "localhost")
+        manager.setProxy(QNetworkProxy::NoProxy);
+    QNetworkRequest request(target);
+    request.setRawHeader("User-Agent", UserAgent);
+    request.setRawHeader("Accept", "*/*");
+    request.setRawHeader("Referrer", ReferrerFor(type));
+
+    QEventLoop loop;
+    QNetworkReply *reply = manager.get(request);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // A server that accepts and never answers would otherwise hold this loader
+    // thread (and a download permit) for good.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+        *timedOut = true;
+        reply->abort();
+    });
+    limit.start(requestTimeLimit.load());
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    limit.stop();
+
+    QByteArray body;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (*timedOut) {
+        qDebug() << "GeoMaps: no answer within" << requestTimeLimit.load() << "ms from" << url;
+    } else if (reply->error() != QNetworkReply::NoError || status >= 400) {
+        // An error page is not a tile; storing it would replace a good one.
+        *failed = true;
+        qDebug() << "GeoMaps: request failed:" << url << status << reply->errorString();
+    } else {
+        body = reply->readAll();
+    }
+    delete reply;
+    return body;
+}
+
+} // namespace core
