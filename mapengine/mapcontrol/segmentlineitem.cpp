@@ -1,0 +1,55 @@
+#include "mapengine/mapcontrol/segmentlineitem.h"
+
+#include "mapengine/mapcontrol/mapgraphicitem.h"
+
+#include <QPainter>
+
+namespace mapcontrol {
+
+SegmentLineItem::SegmentLineItem(const internals::PointLatLng &from, const internals::PointLatLng &to,
+                                 const QPen &pen, MapGraphicItem *map)
+    : ends(from, to), linePen(pen), map(map)
+{
+    // The layer paints the segment; the view only keeps it as an item.
+    setFlag(QGraphicsItem::ItemHasNoContents, true);
+    map->Segments()->Add(this);
+}
+
+SegmentLineItem::~SegmentLineItem()
+{
+    map->Segments()->Remove(this);
+}
+
+void SegmentLineItem::RefreshLine()
+{
+    setLine(ends.Local(map));
+}
+
+QRectF SegmentLineItem::boundingRect() const
+{
+    // The base class strokes the line's outline for this; half the pen width
+    // around the line's box is the same box without that cost.
+    const qreal half = linePen.widthF() / 2 + 1;
+    return QRectF(line().p1(), line().p2()).normalized().adjusted(-half, -half, half, half);
+}
+
+void SegmentLineItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    DrawSegment(painter);
+}
+
+void SegmentLineItem::DrawSegment(QPainter *painter)
+{
+    painter->setPen(linePen);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->drawLine(ends.Local(map));
+}
+
+QVariant SegmentLineItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemVisibleHasChanged)
+        map->Segments()->Invalidate();
+    return QGraphicsLineItem::itemChange(change, value);
+}
+
+} // namespace mapcontrol
