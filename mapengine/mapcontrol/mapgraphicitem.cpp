@@ -109,6 +109,17 @@ core::Point MapGraphicItem::LatLngToLocal(const internals::PointLatLng &point) c
     return GlobalToLocal(core->Projection()->LatLngToPixel(point, core->Zoom()));
 }
 
+LocalFrame MapGraphicItem::Frame() const
+{
+    LocalFrame frame;
+    frame.zoom = core->Zoom();
+    frame.offsetX = core->RenderOffset().X();
+    frame.offsetY = core->RenderOffset().Y();
+    frame.scale = renderScale;
+    frame.rect = boundingRect();
+    return frame;
+}
+
 core::Point MapGraphicItem::GlobalToLocal(const core::Point &global) const
 {
     core::Point p = global + core->RenderOffset();

@@ -14,6 +14,23 @@ class MapConfiguration;
 
 namespace mapcontrol {
 
+// Everything that decides where a lat/lng lands on the map item: items that
+// placed themselves for one frame need not move again until it changes.
+struct LocalFrame
+{
+    int zoom = -1;
+    int offsetX = 0;
+    int offsetY = 0;
+    double scale = 0;
+    QRectF rect;
+    bool operator==(const LocalFrame &o) const
+    {
+        return zoom == o.zoom && offsetX == o.offsetX && offsetY == o.offsetY && scale == o.scale &&
+               rect == o.rect;
+    }
+    bool operator!=(const LocalFrame &o) const { return !(*this == o); }
+};
+
 class SegmentLayer;
 class WayPointItem;
 
@@ -32,6 +49,7 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     core::Point LatLngToLocal(const internals::PointLatLng &point) const;
+    LocalFrame Frame() const;
     // LatLngToLocal for a global pixel of the current zoom level.
     core::Point GlobalToLocal(const core::Point &global) const;
     internals::PointLatLng LocalToLatLng(int x, int y) const;

@@ -42,6 +42,29 @@ void SegmentLayer::Invalidate()
     update();
 }
 
+int SegmentLayer::PlaceGroup(QGraphicsItem *group)
+{
+    const LocalFrame frame = map->Frame();
+    GroupPlacement &placement = groups[group];
+    // A group that stands elsewhere than placed (moved by someone else, or a
+    // new group where a deleted one was) starts afresh.
+    const bool inPlace = group->pos() == placement.pos;
+    if (inPlace && placement.frame == frame)
+        return placement.generation;
+    const bool panOnly = inPlace && placement.generation != 0 && placement.frame.zoom == frame.zoom &&
+                         placement.frame.scale == frame.scale && placement.frame.rect == frame.rect;
+    if (!panOnly) {
+        placement.anchorX = frame.offsetX;
+        placement.anchorY = frame.offsetY;
+        placement.generation = nextGeneration++;
+    }
+    placement.frame = frame;
+    placement.pos = QPointF(qRound((frame.offsetX - placement.anchorX) * frame.scale),
+                            qRound((frame.offsetY - placement.anchorY) * frame.scale));
+    group->setPos(placement.pos);
+    return placement.generation;
+}
+
 QRectF SegmentLayer::boundingRect() const
 {
     return map->boundingRect();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "mapengine/mapcontrol/mapgraphicitem.h"
+
 #include <QGraphicsItem>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -9,8 +12,6 @@
 class QPainter;
 
 namespace mapcontrol {
-
-class MapGraphicItem;
 
 // One trail or swath segment as the layer sees it: it draws itself at its
 // current place on the map and says whether it is shown.
@@ -32,6 +33,10 @@ public:
 // makes the layer draw the picture again on the next paint. The segment items
 // keep their geometry, pens and type codes; they only leave their painting to
 // this layer (they carry no contents of their own for the view).
+//
+// Moving them is cheap too: segments kept in a group of their own (the
+// aircraft's trail line group, the application's swath group) are placed
+// relative to that group once per zoom, and a pan moves only the group.
 class SegmentLayer : public QGraphicsItem
 {
 public:
@@ -39,6 +44,10 @@ public:
 
     void Add(MapSegment *segment);
     void Remove(MapSegment *segment);
+    // Brings `group` to the map's current frame: after a pan it moves by the
+    // pan; after a zoom it returns to the map's origin and its placement
+    // generation changes, so its segments know to place themselves again.
+    int PlaceGroup(QGraphicsItem *group);
     // A segment changed its look (pen) or its visibility: redraw everything.
     void Invalidate();
     int Count() const { return segments.size(); }
@@ -62,7 +71,19 @@ private:
     QPoint CurrentShift() const;
     void Rebuild();
 
+    struct GroupPlacement
+    {
+        LocalFrame frame;
+        // The render offset at which the group stood at the map's origin.
+        int anchorX = 0;
+        int anchorY = 0;
+        int generation = 0;
+        QPointF pos;
+    };
+
     MapGraphicItem *map;
+    QHash<QGraphicsItem *, GroupPlacement> groups;
+    int nextGeneration = 1;
     // In drawing order; `pending` are added since the picture was drawn.
     QList<MapSegment *> segments;
     QList<MapSegment *> pending;

@@ -20,9 +20,26 @@ SegmentLineItem::~SegmentLineItem()
     map->Segments()->Remove(this);
 }
 
+bool SegmentLineItem::InSegmentGroup() const
+{
+    const QGraphicsItem *group = parentItem();
+    return group && group != map && group->parentItem() == map;
+}
+
 void SegmentLineItem::RefreshLine()
 {
-    setLine(ends.Local(map));
+    if (!InSegmentGroup()) {
+        setLine(ends.Local(map));
+        return;
+    }
+    // After a pan the group has moved and the line, relative to it, stands;
+    // after a zoom the line is set again, relative to the group.
+    QGraphicsItem *group = parentItem();
+    const int generation = map->Segments()->PlaceGroup(group);
+    if (generation == placedGeneration)
+        return;
+    placedGeneration = generation;
+    setLine(ends.Local(map).translated(-group->pos()));
 }
 
 QRectF SegmentLineItem::boundingRect() const
@@ -49,6 +66,10 @@ QVariant SegmentLineItem::itemChange(GraphicsItemChange change, const QVariant &
 {
     if (change == ItemVisibleHasChanged)
         map->Segments()->Invalidate();
+    if (change == ItemParentHasChanged) {
+        placedGeneration = 0;
+        RefreshLine();
+    }
     return QGraphicsLineItem::itemChange(change, value);
 }
 

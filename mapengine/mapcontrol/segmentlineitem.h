@@ -36,10 +36,14 @@ public:
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    // A segment standing in a group of segments (see SegmentLayer).
+    bool InSegmentGroup() const;
 
     SegmentEnds ends;
     QPen linePen;
     MapGraphicItem *map;
+    // The group placement its line was set for (0: not placed in a group).
+    int placedGeneration = 0;
 };
 
 } // namespace mapcontrol

@@ -4,6 +4,7 @@
 #include "mapengine/internals/pureprojection.h"
 #include "mapengine/mapcontrol/geomapwidget.h"
 #include "mapengine/mapcontrol/mapgraphicitem.h"
+#include "mapengine/mapcontrol/segmentlayer.h"
 #include "mapengine/mapcontrol/trailitem.h"
 #include "mapengine/mapcontrol/traillineitem.h"
 #include "mapengine/mapcontrol/waypointitem.h"
@@ -103,6 +104,7 @@ void UAVItem::RecordTrailStep(const internals::PointLatLng &position, int altitu
     point->setPos(local.X(), local.Y());
     if (!lastTrailPoint.IsEmpty()) {
         auto *line = new TrailLineItem(lastTrailPoint, position, QPen(trailColor), map);
+        // Placed relative to the group as it joins it (see SegmentLayer).
         line->setParentItem(trailLineGroup);
         emit UavPositionChange(lastTrailPoint, position);
     }
@@ -113,17 +115,30 @@ void UAVItem::RefreshPos()
 {
     localPosition = map->LatLngToLocal(coord);
     setPos(localPosition.X(), localPosition.Y());
-    const QList<QGraphicsItem *> points = trailGroup->childItems();
-    for (QGraphicsItem *item : points) {
-        if (item->type() == TrailItem::Type) {
-            const core::Point p = map->LatLngToLocal(static_cast<TrailItem *>(item)->coord);
-            item->setPos(p.X(), p.Y());
+    // New pieces are placed when they are made; the rest move only when the
+    // map does, not on every position report of the aircraft. Hidden trail
+    // points are placed when they are shown again.
+    const LocalFrame frame = map->Frame();
+    if (showTrail && frame != pointsFrame) {
+        pointsFrame = frame;
+        const QList<QGraphicsItem *> points = trailGroup->childItems();
+        for (QGraphicsItem *item : points) {
+            if (item->type() == TrailItem::Type) {
+                const core::Point p = map->LatLngToLocal(static_cast<TrailItem *>(item)->coord);
+                item->setPos(p.X(), p.Y());
+            }
         }
     }
-    const QList<QGraphicsItem *> lines = trailLineGroup->childItems();
-    for (QGraphicsItem *item : lines) {
-        if (item->type() == TrailLineItem::Type)
-            static_cast<TrailLineItem *>(item)->RefreshLine();
+    // The trail line moves as one group on a pan (see SegmentLayer); only a
+    // zoom sets every segment again.
+    const int generation = map->Segments()->PlaceGroup(trailLineGroup);
+    if (generation != linesGeneration) {
+        linesGeneration = generation;
+        const QList<QGraphicsItem *> lines = trailLineGroup->childItems();
+        for (QGraphicsItem *item : lines) {
+            if (item->type() == TrailLineItem::Type)
+                static_cast<TrailLineItem *>(item)->RefreshLine();
+        }
     }
 }
 
@@ -148,6 +163,8 @@ void UAVItem::SetShowTrail(bool value)
 {
     showTrail = value;
     trailGroup->setVisible(value);
+    if (value)
+        RefreshPos();
 }
 
 void UAVItem::SetShowTrailLine(bool value)

@@ -2,6 +2,7 @@
 
 #include "mapengine/core/point.h"
 #include "mapengine/internals/pointlatlng.h"
+#include "mapengine/mapcontrol/mapgraphicitem.h"
 #include "mapengine/mapcontrol/uavmapfollowtype.h"
 #include "mapengine/mapcontrol/uavtrailtype.h"
 
@@ -117,6 +118,10 @@ private:
     // Time since the last trail step in time mode; monotonic, so a clock
     // change cannot stall or flood the trail.
     QElapsedTimer time;
+    // The map frame the trail points were last placed for, and the placement
+    // of the trail line group its segments were set for.
+    LocalFrame pointsFrame;
+    int linesGeneration = 0;
     bool showTrail = true;
     bool showTrailLine = true;
     int trailTime = 5;

@@ -6,6 +6,7 @@
 #include "mapengine/mapcontrol/homeitem.h"
 #include "mapengine/mapcontrol/mappolygonitem.h"
 #include "mapengine/mapcontrol/polygonpointitem.h"
+#include "mapengine/mapcontrol/segmentlayer.h"
 #include "mapengine/mapcontrol/trailitem.h"
 #include "mapengine/mapcontrol/traillineitem.h"
 #include "mapengine/mapcontrol/uavitem.h"
@@ -71,6 +72,7 @@ private slots:
     void polygonEdgeLabels();
     void deletingAVertexRenumbersAndRedraws();
     void sprayWidthFollowsTheZoom();
+    void segmentsFollowPansAndZooms();
     void bearing_data();
     void bearing();
     void secondShowCreatesNothing();
@@ -533,6 +535,53 @@ void TestMapItems::sprayWidthFollowsTheZoom()
              qPrintable(QString("%1 -> %2").arg(before).arg(after)));
     const core::Point a = map->LatLngToLocal(kField);
     QCOMPARE(swath->line().p1(), QPointF(a.X(), a.Y()));
+}
+
+void TestMapItems::segmentsFollowPansAndZooms()
+{
+    auto widget = MakeMapWidget(17);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+    MapGraphicItem *map = widget->Map();
+    widget->ShowUav(true);
+    auto *swath = new QGraphicsItemGroup(map);
+    QList<SegmentLineItem *> segments;
+    PointLatLng previous = widget->Core()->CurrentPosition();
+    for (int i = 1; i <= 4; ++i) {
+        const PointLatLng p = Offset(previous, 60 * i, 25);
+        widget->Uav()->SetUavPosition(p, 10, Qt::green);
+        auto *s = new SprayWidthTrailLineItem(previous, p, QPen(QColor(255, 0, 255, 15)), map, 5);
+        s->setParentItem(swath);
+        segments.append(s);
+        previous = p;
+    }
+    for (QGraphicsItem *item : widget->Uav()->TrailLineGroup()->childItems())
+        segments.append(static_cast<SegmentLineItem *>(item));
+    QCOMPARE(segments.size(), 7);
+    QCOMPARE(map->Segments()->Count(), 7);
+
+    // Wherever the map goes, each segment stands where its ends lie on it.
+    auto check = [&](const char *when) {
+        for (SegmentLineItem *s : segments) {
+            const QPointF p1 = s->mapToItem(map, s->line().p1());
+            const QPointF p2 = s->mapToItem(map, s->line().p2());
+            const core::Point a = map->LatLngToLocal(s->From());
+            const core::Point b = map->LatLngToLocal(s->To());
+            QVERIFY2(qAbs(p1.x() - a.X()) <= 1 && qAbs(p1.y() - a.Y()) <= 1 && qAbs(p2.x() - b.X()) <= 1 &&
+                         qAbs(p2.y() - b.Y()) <= 1,
+                     when);
+        }
+    };
+    check("at start");
+    widget->Core()->DragBy(core::Point(37, -21));
+    check("after a pan");
+    map->ZoomTo(18);
+    check("after a zoom");
+    map->ZoomTo(18.5);
+    widget->Core()->DragBy(core::Point(-5, 9));
+    check("after a fractional zoom and a pan");
+    delete swath;
+    QCOMPARE(map->Segments()->Count(), 3);
 }
 
 void TestMapItems::bearing_data()
