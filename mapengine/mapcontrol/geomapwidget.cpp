@@ -154,6 +154,10 @@ void GeoMapWidget::showEvent(QShowEvent *event)
             static_cast<void (MapGraphicItem::*)(const QRectF &)>(&MapGraphicItem::resize),
             Qt::UniqueConnection);
     core->StartLoading();
+    // The first resize of a widget comes before its first show, when the
+    // connection above did not exist yet: lay the map out for it now.
+    if (mapScene.sceneRect().size() != map->boundingRect().adjusted(1, 1, -1, -1).size())
+        map->resize(mapScene.sceneRect());
     QGraphicsView::showEvent(event);
 }
 
