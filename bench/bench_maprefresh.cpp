@@ -75,14 +75,30 @@ void Fly(mapcontrol::GeoMapWidget *widget)
     }
 }
 
-// One refresh: the map moves a pixel (back and forth, so it stays over the
-// same tiles) and the whole view is painted.
-void Refresh(mapcontrol::GeoMapWidget *widget, QImage *frame, int *direction)
+// Counts the paints of the view.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// One refresh as the station does it: the map moves a pixel (back and forth,
+// so it stays over the same tiles), then the event loop runs until the view
+// has been painted: the scene works through the items that moved and the
+// viewport paints the map.
+void Refresh(mapcontrol::GeoMapWidget *widget, PaintCounter *counter, int *direction)
 {
     widget->Core()->DragBy(core::Point(*direction, 0));
     *direction = -*direction;
-    QPainter painter(frame);
-    static_cast<QWidget *>(widget)->render(&painter);
+    const int before = counter->paints;
+    while (counter->paints == before)
+        QApplication::processEvents();
 }
 
 void RunPans(benchmark::State &state, bool withFlight)
@@ -90,11 +106,12 @@ void RunPans(benchmark::State &state, bool withFlight)
     auto widget = LoadedMap();
     if (withFlight)
         Fly(widget.get());
-    QImage frame(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    PaintCounter counter;
+    widget->viewport()->installEventFilter(&counter);
     int direction = 1;
-    Refresh(widget.get(), &frame, &direction);
+    Refresh(widget.get(), &counter, &direction);
     for (auto _ : state)
-        Refresh(widget.get(), &frame, &direction);
+        Refresh(widget.get(), &counter, &direction);
     state.counters["segments"] = withFlight ? 2 * kSegments : 0;
 }
 

@@ -32,6 +32,7 @@ MapGraphicItem::MapGraphicItem(internals::Core *core, internals::MapConfiguratio
     connect(core, &internals::Core::OnMapZoomChanged, this, &MapGraphicItem::childPosRefresh);
     setCacheMode(QGraphicsItem::ItemCoordinateCache);
     segments = new SegmentLayer(this);
+    connect(this, &MapGraphicItem::childRefreshPosition, this, [this] { segments->MapRefreshed(); });
 }
 
 MapGraphicItem::~MapGraphicItem()

@@ -44,7 +44,21 @@ void SegmentLayer::Invalidate()
 
 int SegmentLayer::PlaceGroup(QGraphicsItem *group)
 {
+    return PlaceGroup(group, map->Frame());
+}
+
+void SegmentLayer::MapRefreshed()
+{
     const LocalFrame frame = map->Frame();
+    if (frame == followedFrame)
+        return;
+    followedFrame = frame;
+    for (MapSegment *segment : qAsConst(segments))
+        segment->FollowMap(frame);
+}
+
+int SegmentLayer::PlaceGroup(QGraphicsItem *group, const LocalFrame &frame)
+{
     GroupPlacement &placement = groups[group];
     // A group that stands elsewhere than placed (moved by someone else, or a
     // new group where a deleted one was) starts afresh.

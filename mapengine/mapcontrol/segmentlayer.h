@@ -21,6 +21,8 @@ public:
     virtual ~MapSegment() = default;
     virtual void DrawSegment(QPainter *painter) = 0;
     virtual bool SegmentShown() const = 0;
+    // Called by the layer when the map's frame changed (see MapRefreshed).
+    virtual void FollowMap(const LocalFrame &) {}
 };
 
 // Draws every trail segment and swath segment of the map in one pass.
@@ -48,6 +50,12 @@ public:
     // pan; after a zoom it returns to the map's origin and its placement
     // generation changes, so its segments know to place themselves again.
     int PlaceGroup(QGraphicsItem *group);
+    int PlaceGroup(QGraphicsItem *group, const LocalFrame &frame);
+    // Runs first on every childRefreshPosition of the map. Segments that
+    // follow the map on their own (the swath) are told here, once per change
+    // of the map's frame, instead of each answering every refresh: with tens
+    // of thousands of them, the signal alone would cost more than the tiles.
+    void MapRefreshed();
     // A segment changed its look (pen) or its visibility: redraw everything.
     void Invalidate();
     int Count() const { return segments.size(); }
@@ -83,6 +91,7 @@ private:
 
     MapGraphicItem *map;
     QHash<QGraphicsItem *, GroupPlacement> groups;
+    LocalFrame followedFrame;
     int nextGeneration = 1;
     // In drawing order; `pending` are added since the picture was drawn.
     QList<MapSegment *> segments;

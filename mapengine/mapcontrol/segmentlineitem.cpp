@@ -28,6 +28,11 @@ bool SegmentLineItem::InSegmentGroup() const
 
 void SegmentLineItem::RefreshLine()
 {
+    RefreshLine(map->Frame());
+}
+
+void SegmentLineItem::RefreshLine(const LocalFrame &frame)
+{
     if (!InSegmentGroup()) {
         setLine(ends.Local(map));
         return;
@@ -35,7 +40,7 @@ void SegmentLineItem::RefreshLine()
     // After a pan the group has moved and the line, relative to it, stands;
     // after a zoom the line is set again, relative to the group.
     QGraphicsItem *group = parentItem();
-    const int generation = map->Segments()->PlaceGroup(group);
+    const int generation = map->Segments()->PlaceGroup(group, frame);
     if (generation == placedGeneration)
         return;
     placedGeneration = generation;

@@ -33,6 +33,7 @@ public:
     QPen Pen() const { return linePen; }
     // Puts the line where the ends lie on the map now.
     void RefreshLine();
+    void RefreshLine(const LocalFrame &frame);
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;

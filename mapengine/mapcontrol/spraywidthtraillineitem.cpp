@@ -19,18 +19,25 @@ SprayWidthTrailLineItem::SprayWidthTrailLineItem(const internals::PointLatLng &f
 {
     setZValue(1);
     updateWPValues();
-    connect(map, &MapGraphicItem::childRefreshPosition, this, &SprayWidthTrailLineItem::updateWPValues);
+    // The map's segment layer calls FollowMap on every refresh that moved the
+    // map, in place of one connection per segment to childRefreshPosition.
+}
+
+void SprayWidthTrailLineItem::FollowMap(const LocalFrame &frame)
+{
+    // A pan moves only the group the segment stands in; a zoom rescales it.
+    if (widthZoom != frame.zoom || widthScale != frame.scale) {
+        linePen.setWidth(PixelWidth());
+        setPen(linePen);
+        widthZoom = frame.zoom;
+        widthScale = frame.scale;
+    }
+    RefreshLine(frame);
 }
 
 void SprayWidthTrailLineItem::updateWPValues()
 {
-    if (widthZoom != map->ZoomLevel() || widthScale != map->RenderScale()) {
-        linePen.setWidth(PixelWidth());
-        setPen(linePen);
-        widthZoom = map->ZoomLevel();
-        widthScale = map->RenderScale();
-    }
-    RefreshLine();
+    FollowMap(map->Frame());
 }
 
 int SprayWidthTrailLineItem::PixelWidth()

@@ -31,6 +31,8 @@ public:
     // The point `distanceKm` from (lat, lng) along `bearing` degrees.
     static internals::PointLatLng Destination(double lat, double lng, double bearing, double distanceKm);
 
+    void FollowMap(const LocalFrame &frame) override;
+
 public slots:
     void updateWPValues();
 
