@@ -82,7 +82,7 @@ void MapGraphicItem::resize()
 void MapGraphicItem::resize(const QRectF &rect)
 {
     prepareGeometryChange();
-    const float r = float(rotation * 2 * M_PI / 360);
+    const float r = float(mapRotation * 2 * M_PI / 360);
     const float c = std::fabs(std::cos(r));
     const float s = std::fabs(std::sin(r));
     const qreal width = rect.width() * c + rect.height() * s;
@@ -90,7 +90,7 @@ void MapGraphicItem::resize(const QRectF &rect)
     mapRect = QRectF(rect.x(), rect.y(), width, height);
     setTransform(QTransform().translate(-(width - rect.width()) / 2, -(height - rect.height()) / 2));
     setTransformOriginPoint(mapRect.center());
-    setRotation(rotation);
+    setRotation(mapRotation);
     core->ResizeView(int(width), int(height));
     core->SetViewRect(internals::IntRect(0, 0, int(width), int(height)));
     if (isVisible())
@@ -99,9 +99,9 @@ void MapGraphicItem::resize(const QRectF &rect)
 
 void MapGraphicItem::SetMapRotation(double value)
 {
-    if (value == rotation)
+    if (value == mapRotation)
         return;
-    rotation = value;
+    mapRotation = value;
     resize();
 }
 

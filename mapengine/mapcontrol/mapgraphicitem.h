@@ -60,7 +60,7 @@ public:
     double RenderScale() const { return renderScale; }
     bool ZoomToFitRect(const internals::LatLngRect &rect);
     void SetMapRotation(double value);
-    double MapRotation() const { return rotation; }
+    double MapRotation() const { return mapRotation; }
     void SetCurrentPosition(const internals::PointLatLng &point);
     int ZoomLevel() const;
     int MinZoom() const { return minZoom; }
@@ -117,7 +117,7 @@ private:
     double zoomReal = 0;
     double zoomDigi = 0;
     double renderScale = 1.0;
-    double rotation = 0;
+    double mapRotation = 0;
     internals::LatLngRect selectedArea;
     internals::PointLatLng selectionStart;
     internals::PointLatLng selectionEnd;

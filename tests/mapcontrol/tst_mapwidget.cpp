@@ -34,6 +34,8 @@ private slots:
     void wheelLimits();
     void ctrlSelectionStaysAndEscapeClears();
     void keysMoveAndZoom();
+    void dragMovesTheMap();
+    void rotationTurnsMapAndCompass();
     void zoomToWaypointsFitsTheRoute();
     void diagnosticsShowTheCounters();
     void renderedMapShowsTilesAndItems();
@@ -189,6 +191,46 @@ void TestMapWidget::keysMoveAndZoom()
     QCOMPARE(widget->Map()->ZoomTotal(), 17.0);
     QTest::keyClick(widget.get(), Qt::Key_F5);
     QCOMPARE(widget->Map()->ZoomTotal(), 16.0);
+}
+
+void TestMapWidget::dragMovesTheMap()
+{
+    auto widget = MakeMapWidget(16);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+    QWidget *viewport = widget->viewport();
+    const core::Point before = widget->Core()->RenderOffset();
+    QSignalSpy dragged(widget.get(), &GeoMapWidget::OnMapDrag);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
+    QVERIFY(widget->Core()->IsDragging());
+    const QPoint to(350, 320);
+    QMouseEvent move(QEvent::MouseMove, to, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+    QVERIFY(!widget->Core()->IsDragging());
+    QVERIFY(dragged.count() >= 1);
+    const core::Point after = widget->Core()->RenderOffset();
+    QCOMPARE(after.X() - before.X(), 50);
+    QCOMPARE(after.Y() - before.Y(), 20);
+}
+
+void TestMapWidget::rotationTurnsMapAndCompass()
+{
+    auto widget = MakeMapWidget(16);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+    const QSizeF flat = widget->Map()->boundingRect().size();
+    widget->setProperty("Rotate", 30.0);
+    QCOMPARE(widget->property("Rotate").toDouble(), 30.0);
+    QCOMPARE(widget->Map()->rotation(), 30.0);
+    QCOMPARE(widget->Compass()->rotation(), 30.0);
+    // The rotated map covers the whole view: its rectangle grows to the rotated bounds.
+    const double r = qDegreesToRadians(30.0);
+    const double w = flat.width() - 2;
+    const double h = flat.height() - 2;
+    QVERIFY(qAbs(widget->Map()->boundingRect().width() - 2 - (w * qCos(r) + h * qSin(r))) < 1);
+    QVERIFY(qAbs(widget->Map()->boundingRect().height() - 2 - (h * qCos(r) + w * qSin(r))) < 1);
 }
 
 void TestMapWidget::zoomToWaypointsFitsTheRoute()
