@@ -14,23 +14,26 @@
 namespace core {
 
 namespace {
-GeoMaps *instance = nullptr;
+// Created on the GUI thread before any loader runs; read by every loader.
+std::atomic<GeoMaps *> instance{nullptr};
 
 // Queued tiles still reach the disk when the application ends.
 void FlushTileWrites()
 {
-    if (instance)
-        instance->TileDBcacheQueue().Stop();
+    if (GeoMaps *maps = instance.load())
+        maps->TileDBcacheQueue().Stop();
 }
 } // namespace
 
 GeoMaps *GeoMaps::Instance()
 {
-    if (!instance) {
-        instance = new GeoMaps;
+    GeoMaps *maps = instance.load();
+    if (!maps) {
+        maps = new GeoMaps;
+        instance = maps;
         qAddPostRoutine(FlushTileWrites);
     }
-    return instance;
+    return maps;
 }
 
 GeoMaps::GeoMaps() : languageStr(LanguageType::CodeOf(LanguageType::PortuguesePortugal))

@@ -73,6 +73,15 @@ bool ExecRetrying(QSqlQuery &query, const QString &sql, std::atomic<int> &gaveUp
     }
 }
 
+// Adding and removing connections goes through one process-wide registry
+// inside Qt. Its own locking is invisible to the thread checker, so the
+// loader threads and the writer also take this lock around those calls.
+std::mutex &RegistryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 } // namespace
 
 QString TileDatabase::Location() const
@@ -96,7 +105,11 @@ template <typename Body> void TileDatabase::WithConnection(Body body)
         name = QString::number(++connectionCounter);
     }
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        QSqlDatabase db;
+        {
+            std::lock_guard<std::mutex> registry(RegistryMutex());
+            db = QSqlDatabase::addDatabase("QSQLITE", name);
+        }
         db.setDatabaseName(folder + DatabaseFileName);
         db.setConnectOptions("QSQLITE_ENABLE_SHARED_CACHE");
         if (db.open())
@@ -105,6 +118,7 @@ template <typename Body> void TileDatabase::WithConnection(Body body)
             qDebug() << "TileDatabase: cannot open" << db.databaseName() << db.lastError().text();
         db.close();
     }
+    std::lock_guard<std::mutex> registry(RegistryMutex());
     QSqlDatabase::removeDatabase(name);
 }
 
@@ -203,9 +217,45 @@ QByteArray TileDatabase::GetTile(MapType::Types type, const Point &pos, qint32 z
     return result;
 }
 
+TileDatabase::~TileDatabase()
+{
+    std::unique_lock<std::shared_mutex> write(lock);
+    CloseAnchor();
+}
+
+// One connection stays open for as long as the location is set. With the
+// shared cache, every per-call connection then joins the file already open,
+// schema read, instead of opening and parsing it again.
+void TileDatabase::OpenAnchor()
+{
+    static std::atomic<int> anchors{0};
+    anchor = QString("TileDatabaseAnchor%1").arg(++anchors);
+    QSqlDatabase db;
+    {
+        std::lock_guard<std::mutex> registry(RegistryMutex());
+        db = QSqlDatabase::addDatabase("QSQLITE", anchor);
+    }
+    db.setDatabaseName(folder + DatabaseFileName);
+    db.setConnectOptions("QSQLITE_ENABLE_SHARED_CACHE");
+    QSqlQuery warm(db);
+    if (!db.open() || !warm.exec("SELECT COUNT(*) FROM sqlite_master"))
+        qDebug() << "TileDatabase: cannot open" << db.databaseName() << db.lastError().text();
+}
+
+void TileDatabase::CloseAnchor()
+{
+    if (anchor.isEmpty())
+        return;
+    QSqlDatabase::database(anchor, false).close();
+    std::lock_guard<std::mutex> registry(RegistryMutex());
+    QSqlDatabase::removeDatabase(anchor);
+    anchor.clear();
+}
+
 void TileDatabase::SetLocation(const QString &value)
 {
     std::unique_lock<std::shared_mutex> write(lock);
+    CloseAnchor();
     folder = value;
     QDir dir(folder);
     if (!dir.exists())
@@ -215,6 +265,7 @@ void TileDatabase::SetLocation(const QString &value)
         CreateEmptyDatabase(file);
     else
         EnsureIndex(file); // a cache written before the index existed
+    OpenAnchor();
 }
 
 bool TileDatabase::CreateEmptyDatabase(const QString &file)

@@ -32,6 +32,7 @@ public:
     };
 
     TileDatabase() = default;
+    ~TileDatabase();
 
     // False only when no location is set.
     bool PutTile(const QByteArray &tile, MapType::Types type, const Point &pos, qint32 zoom);
@@ -48,9 +49,12 @@ public:
 private:
     template <typename Body> void WithConnection(Body body);
     bool EnsureIndex(const QString &file);
+    void OpenAnchor();
+    void CloseAnchor();
 
     mutable std::shared_mutex lock; // write side: SetLocation; read side: every tile access
     QString folder;                 // guarded by lock
+    QString anchor;                 // guarded by lock: the connection kept open, see OpenAnchor
     std::mutex counterMutex;        // guards connectionCounter
     quint64 connectionCounter = 0;
     std::atomic<int> gaveUp{0};

@@ -1,35 +1,23 @@
 #include "sim/tileserver/tileserver.h"
 
+#include "sim/tileserver/tileserverthread.h"
 #include "sim/tileserver/tileserverworker.h"
 
-#include <QThread>
-
-TileServer::TileServer(QObject *parent) : QObject(parent), thread(new QThread), worker(new TileServerWorker)
+TileServer::TileServer(QObject *parent)
+    : QObject(parent), worker(new TileServerWorker), thread(new TileServerThread(worker.get()))
 {
     worker->moveToThread(thread.get());
-    thread->setObjectName("TileServer");
-    thread->start();
 }
 
 TileServer::~TileServer()
 {
-    QMetaObject::invokeMethod(
-        worker,
-        [this] {
-            worker->Shutdown();
-            delete worker;
-        },
-        Qt::BlockingQueuedConnection);
-    thread->quit();
-    thread->wait();
+    if (thread->isRunning())
+        thread->Finish();
 }
 
 bool TileServer::Start(quint16 port)
 {
-    bool ok = false;
-    QMetaObject::invokeMethod(
-        worker, [&] { ok = worker->Listen(port); }, Qt::BlockingQueuedConnection);
-    return ok;
+    return thread->StartListening(port);
 }
 
 quint16 TileServer::Port() const

@@ -6,8 +6,8 @@
 
 #include <memory>
 
+class TileServerThread;
 class TileServerWorker;
-class QThread;
 
 // A loopback HTTP tile server for tests, benchmarks and the demo. It answers
 // every endpoint layout of the station's map types with a synthetic PNG drawn
@@ -29,7 +29,7 @@ public:
     explicit TileServer(QObject *parent = nullptr);
     ~TileServer() override;
 
-    // Listens on 127.0.0.1 (port 0: any free port). False when it cannot.
+    // Listens on 127.0.0.1 (port 0: any free port). False when it cannot. Once only.
     bool Start(quint16 port = 0);
     quint16 Port() const;
     QString BaseUrl() const; // "http://127.0.0.1:PORT"
@@ -45,6 +45,6 @@ public:
     void ResetCounters();
 
 private:
-    std::unique_ptr<QThread> thread;
-    TileServerWorker *worker = nullptr; // lives on `thread`
+    std::unique_ptr<TileServerWorker> worker; // lives on `thread` while it runs
+    std::unique_ptr<TileServerThread> thread;
 };

@@ -25,8 +25,10 @@ void TileServerWorker::Shutdown()
 {
     if (server)
         server->close();
-    for (QTcpSocket *s : findChildren<QTcpSocket *>())
+    const QList<QTcpSocket *> sockets = findChildren<QTcpSocket *>();
+    for (QTcpSocket *s : sockets)
         s->abort();
+    qDeleteAll(sockets);
     delete server;
     server = nullptr;
 }

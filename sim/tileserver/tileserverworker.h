@@ -18,8 +18,8 @@ class TileServerWorker : public QObject
 public:
     TileServerWorker();
 
-    bool Listen(quint16 port); // call on the worker's thread
-    void Shutdown();           // call on the worker's thread
+    bool Listen(quint16 port); // on the server thread
+    void Shutdown();           // on the server thread
     quint16 Port() const { return port; }
 
     std::atomic<int> fault{0};

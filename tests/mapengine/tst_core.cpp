@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using core::MapType;
 using core::Point;
 using internals::Core;
@@ -70,10 +72,17 @@ void TestCore::startCore(Core &core, qint32 zoom, const PointLatLng &position)
 void TestCore::visibleTilesLoadInColumnOrder()
 {
     server.SetDelayMs(60);
-    Core core;
-    QSignalSpy start(&core, &Core::OnTileLoadStart);
-    QSignalSpy complete(&core, &Core::OnTileLoadComplete);
-    QSignalSpy still(&core, &Core::OnTilesStillToLoad);
+    const auto coreOwner = std::make_unique<Core>();
+    Core &core = *coreOwner;
+    QSignalSpy start(&core, &Core::OnTileLoadStart); // emitted on this thread
+    // The loader threads' signals, collected on this thread as the map widget gets them.
+    QObject receiver;
+    int complete = 0;
+    QList<int> still;
+    connect(
+        &core, &Core::OnTileLoadComplete, &receiver, [&] { ++complete; }, Qt::QueuedConnection);
+    connect(
+        &core, &Core::OnTilesStillToLoad, &receiver, [&](int n) { still << n; }, Qt::QueuedConnection);
     startCore(core, 10);
 
     QCOMPARE(core.SizeOfMapArea(), core::IntSize(2, 2));
@@ -94,9 +103,9 @@ void TestCore::visibleTilesLoadInColumnOrder()
         QCOMPARE(tile->Zoom(), 10);
         QVERIFY(tile->Overlays().first().startsWith("\x89PNG"));
     }
-    QTRY_VERIFY(complete.count() >= 1);
+    QTRY_VERIFY(complete >= 1);
     QTRY_COMPARE(still.count(), 25);
-    QCOMPARE(still.last().first().toInt(), 0);
+    QCOMPARE(still.last(), 0);
     QCOMPARE(server.RequestCount(), 25);
     // Five permits: never more than five downloads at once, and all five used.
     QCOMPARE(server.MaxInFlight(), 5);
@@ -110,7 +119,8 @@ void TestCore::visibleTilesLoadInColumnOrder()
 
 void TestCore::zoomZeroHasOneTile()
 {
-    Core core;
+    const auto coreOwner = std::make_unique<Core>();
+    Core &core = *coreOwner;
     startCore(core, 0);
     core.ResizeView(1022, 680);
     QCOMPARE(core.TilesToLoadList(), QList<Point>{Point(0, 0)});
@@ -120,7 +130,8 @@ void TestCore::zoomZeroHasOneTile()
 
 void TestCore::nothingLoadsBeforeStart()
 {
-    Core core;
+    const auto coreOwner = std::make_unique<Core>();
+    Core &core = *coreOwner;
     QSignalSpy position(&core, &Core::OnCurrentPositionChanged);
     QSignalSpy type(&core, &Core::OnMapTypeChanged);
     core.ChangeMapType(MapType::OpenStreetMap);
@@ -139,7 +150,8 @@ void TestCore::nothingLoadsBeforeStart()
 
 void TestCore::keepInBounds()
 {
-    Core core;
+    const auto coreOwner = std::make_unique<Core>();
+    Core &core = *coreOwner;
     startCore(core, 3, PointLatLng(0, -170));
     // Dragging right past the west edge of the world.
     core.DragBegin(Point(500, 300));
@@ -151,14 +163,16 @@ void TestCore::keepInBounds()
     core.DragEnd();
 
     // A world smaller than the view sits against its right and bottom edges.
-    Core small;
+    const auto smallOwner = std::make_unique<Core>();
+    Core &small = *smallOwner;
     startCore(small, 1);
     QCOMPARE(small.RenderOffset(), Point(1022 - 512, 680 - 512));
 }
 
 void TestCore::zoomDuringDragIsIgnored()
 {
-    Core core;
+    const auto coreOwner = std::make_unique<Core>();
+    Core &core = *coreOwner;
     startCore(core, 8);
     QSignalSpy zoomed(&core, &Core::OnMapZoomChanged);
     core.DragBegin(Point(10, 10));
@@ -177,7 +191,8 @@ void TestCore::zoomDuringDragIsIgnored()
 
 void TestCore::wheelZoomKeepsThePointUnderTheMouse()
 {
-    Core core;
+    const auto coreOwner = std::make_unique<Core>();
+    Core &core = *coreOwner;
     startCore(core, 8);
     core.SetMouseWheelZoomType(internals::MouseWheelZoomType::MousePositionWithoutCenter);
     core.SetMouseWheelZooming(true);
@@ -210,7 +225,8 @@ void TestCore::mapTypeChanges()
 {
     QFETCH(int, type);
     QFETCH(int, maxZoom);
-    Core core;
+    const auto coreOwner = std::make_unique<Core>();
+    Core &core = *coreOwner;
     startCore(core, 6); // shows GoogleSatelliteChina
     QSignalSpy changed(&core, &Core::OnMapTypeChanged);
     QSignalSpy position(&core, &Core::OnCurrentPositionChanged);
@@ -230,10 +246,12 @@ void TestCore::mapTypeChanges()
 
 void TestCore::maxZoomToFit()
 {
-    Core core;
+    const auto coreOwner = std::make_unique<Core>();
+    Core &core = *coreOwner;
     startCore(core, 6);
     // Wider than a 300-pixel view already at zoom 1 (the world is 512 pixels).
-    Core narrow;
+    const auto narrowOwner = std::make_unique<Core>();
+    Core &narrow = *narrowOwner;
     narrow.ResizeView(300, 200);
     QCOMPARE(narrow.MaxZoomToFit(LatLngRect(60, -170, 340, 10)), 0);
     QCOMPARE(narrow.MaxZoomToFit(LatLngRect(60, -170, 200, 10)), 1);
@@ -252,7 +270,8 @@ void TestCore::maxZoomToFit()
 
 void TestCore::conversionsAndViewArea()
 {
-    Core core;
+    const auto coreOwner = std::make_unique<Core>();
+    Core &core = *coreOwner;
     startCore(core, 12);
     QCOMPARE(core.LatLngToLocal(core.CurrentPosition()), Point(511, 340));
     for (const Point &p : {Point(0, 0), Point(1021, 679), Point(300, 77)}) {
@@ -281,7 +300,8 @@ void TestCore::conversionsAndViewArea()
 void TestCore::concurrentUseKeepsTheMatrixConsistent()
 {
     server.SetDelayMs(5);
-    Core core;
+    const auto coreOwner = std::make_unique<Core>();
+    Core &core = *coreOwner;
     startCore(core, 9);
     QRandomGenerator rng(42);
     for (int step = 0; step < 40; ++step) {

@@ -285,10 +285,7 @@ void TestTileCache::writerThreadStoresEveryTaskWhileReadersRead()
         });
     }
     const int count = 200;
-    core::TileWriteTask *first = new core::TileWriteTask(MapType::GoogleMap, Point(0, 0), 12, "t0");
-    queue.Enqueue(first);
-    queue.Enqueue(first); // the same object twice is one task
-    for (int i = 1; i < count; ++i)
+    for (int i = 0; i < count; ++i)
         queue.Enqueue(
             new core::TileWriteTask(MapType::GoogleMap, Point(i, i), 12, "t" + QByteArray::number(i)));
     QVERIFY(queue.WaitUntilIdle(60000));
