@@ -67,6 +67,7 @@ private slots:
     void trailByTime();
     void currentWaypointAndTarget();
     void reachingTheTargetMovesToTheNext();
+    void followModesAndHeading();
     void trailPointToolTip();
     void deleteTrailEmptiesBothGroups();
     void polygonEdgeLabels();
@@ -441,6 +442,31 @@ void TestMapItems::reachingTheTargetMovesToTheNext()
     QCOMPARE(reached.at(0).at(0).toInt(), 2);
     QCOMPARE(widget->WaypointByNumber(2)->Status(), 1);
     QCOMPARE(uav->TargetNumber(), 3);
+}
+
+void TestMapItems::followModesAndHeading()
+{
+    auto widget = MakeMapWidget();
+    widget->ShowUav(true);
+    UAVItem *uav = widget->Uav();
+    const PointLatLng away = Offset(kField, 135, 400);
+    uav->SetUavPosition(away, 10, Qt::green);
+    QVERIFY(widget->Core()->CurrentPosition() != away);
+    uav->SetUavHeading(40);
+    QCOMPARE(uav->rotation(), 40.0);
+    QCOMPARE(widget->Map()->MapRotation(), 0.0);
+
+    uav->SetMapFollowType(UAVMapFollowType::CenterMap);
+    uav->SetUavPosition(kField, 10, Qt::green);
+    QCOMPARE(widget->Core()->CurrentPosition(), kField);
+
+    // The map turns under the aircraft instead of the aircraft turning.
+    uav->SetMapFollowType(UAVMapFollowType::CenterAndRotateMap);
+    uav->SetUavHeading(75);
+    QCOMPARE(widget->Map()->MapRotation(), -75.0);
+    QCOMPARE(uav->rotation(), 40.0);
+    uav->SetUavPosition(away, 10, Qt::green);
+    QCOMPARE(widget->Core()->CurrentPosition(), away);
 }
 
 void TestMapItems::trailPointToolTip()
