@@ -72,16 +72,17 @@ void TestMapRipper::threeTilesAtTheMaximumZoom()
 {
     core.SetZoomLevel(19);
     auto *ripper = new MapRipper(&core, Area(PointLatLng(22.5431, 114.0579), 19, 3));
-    QSignalSpy percentage(ripper, &MapRipper::percentageChanged);
-    QSignalSpy tiles(ripper, &MapRipper::numberOfTilesChanged);
+    // Progress comes from the ripping thread: collected here, on the test's thread.
+    QList<int> values;
+    QPair<int, int> lastTiles;
+    connect(ripper, &MapRipper::percentageChanged, this, [&](int perc) { values.append(perc); });
+    connect(ripper, &MapRipper::numberOfTilesChanged, this,
+            [&](int total, int actual) { lastTiles = qMakePair(total, actual); });
     QSignalSpy gone(ripper, &QObject::destroyed);
     QVERIFY(ripper->Form()->isVisible());
     QVERIFY(gone.wait(15000));
-    QList<int> values;
-    for (const QVariantList &args : percentage)
-        values.append(args.at(0).toInt());
     QCOMPARE(values, QList<int>({33, 66, 100}));
-    QCOMPARE(tiles.last(), QVariantList({3, 3}));
+    QCOMPARE(lastTiles, qMakePair(3, 3));
     QCOMPARE(server.RequestCount(), 3);
 }
 
@@ -106,13 +107,14 @@ void TestMapRipper::cancelStopsARetriedTile()
     server.SetFault(TileServer::EmptyBody);
     core.SetZoomLevel(19);
     auto *ripper = new MapRipper(&core, Area(PointLatLng(22.71, 114.31), 19, 2));
-    QSignalSpy percentage(ripper, &MapRipper::percentageChanged);
+    int progress = 0;
+    connect(ripper, &MapRipper::percentageChanged, this, [&] { ++progress; });
     QSignalSpy gone(ripper, &QObject::destroyed);
     // The first tile is asked for again and again.
     QTRY_VERIFY_WITH_TIMEOUT(server.RequestCount() >= 2, 10000);
     ripper->Form()->CancelButton()->click();
     QVERIFY(gone.wait(5000));
-    QCOMPARE(percentage.count(), 0);
+    QCOMPARE(progress, 0);
 }
 
 void TestMapRipper::noSelectionOnlyExplains()
