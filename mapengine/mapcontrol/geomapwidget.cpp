@@ -7,6 +7,7 @@
 #include "mapengine/mapcontrol/mapgraphicitem.h"
 #include "mapengine/mapcontrol/mappolygonitem.h"
 #include "mapengine/mapcontrol/mapripper.h"
+#include "mapengine/mapcontrol/segmentlayer.h"
 #include "mapengine/mapcontrol/uavitem.h"
 #include "mapengine/mapcontrol/waypointitem.h"
 #include "mapengine/mapcontrol/waypointlineitem.h"
@@ -72,6 +73,8 @@ GeoMapWidget::GeoMapWidget(QWidget *parent, internals::MapConfiguration *configu
     ShowCompass(true);
     QPixmapCache::setCacheLimit(65536);
     polygon = new MapPolygonItem(QColor(0, 150, 150, 150), map);
+    // The field lies under the trail and the swath.
+    polygon->stackBefore(map->Segments());
 }
 
 GeoMapWidget::~GeoMapWidget()

@@ -15,8 +15,11 @@ const int kMargin = 384;
 
 SegmentLayer::SegmentLayer(MapGraphicItem *map) : QGraphicsItem(map), map(map)
 {
-    // Above the tiles and the home marker, below pins, route lines and the aircraft.
-    setZValue(1);
+    // Among the map's items at height 0, in the order they were made: the
+    // trail and the swath stand above the field polygon and below the route
+    // lines and pins made after them (the widget puts the polygon before it);
+    // the home marker (-1) is below, the aircraft (4) above.
+    setZValue(0);
     setAcceptedMouseButtons(Qt::NoButton);
 }
 

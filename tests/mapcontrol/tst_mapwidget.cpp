@@ -359,6 +359,10 @@ void TestMapWidget::renderedMapShowsTilesAndItems()
     const QColor expected(int(under.red() * (1 - a)), int(150 * a + under.green() * (1 - a)),
                           int(150 * a + under.blue() * (1 - a)));
     QVERIFY2(close(field, expected, 4), qPrintable(field.name() + " expected " + expected.name()));
+    // Stacking: the field under the trail, the trail under the route's pins and lines.
+    const QList<QGraphicsItem *> order = map->childItems();
+    QVERIFY(order.indexOf(widget->AreaPolygon()) < order.indexOf(map->Segments()));
+    QVERIFY(order.indexOf(map->Segments()) < order.indexOf(widget->Waypoints().first()));
 }
 
 QTEST_MAIN(TestMapWidget)
