@@ -72,6 +72,7 @@ private slots:
     void deleteTrailEmptiesBothGroups();
     void polygonEdgeLabels();
     void deletingAVertexRenumbersAndRedraws();
+    void draggingAVertexMovesTheCorner();
     void sprayWidthFollowsTheZoom();
     void segmentsFollowPansAndZooms();
     void bearing_data();
@@ -539,6 +540,36 @@ void TestMapItems::deletingAVertexRenumbersAndRedraws()
              QString::number(Metres(corners.at(3), corners.at(0)), 'f', 1) + "m");
     polygon->SetPointsVisible(false);
     QVERIFY(!polygon->Points().at(0)->isVisible());
+}
+
+void TestMapItems::draggingAVertexMovesTheCorner()
+{
+    auto widget = MakeMapWidget();
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+    MapPolygonItem *polygon = widget->AreaPolygon();
+    const PointLatLng centre = widget->Core()->CurrentPosition();
+    PolygonPointItem *a = polygon->AddPoint(centre);
+    polygon->AddPoint(Offset(centre, 90, 150));
+    polygon->AddPoint(Offset(centre, 180, 150));
+    const QString before = a->EdgeLabel();
+    const QPointF start = a->pos();
+    const QPoint at = widget->mapFromScene(a->mapToScene(QPointF(0, -10)));
+    QWidget *viewport = widget->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    for (const QPoint &to : {at + QPoint(-20, -10), at + QPoint(-40, -30)}) {
+        QMouseEvent move(QEvent::MouseMove, to, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at + QPoint(-40, -30));
+    QVERIFY(qAbs(a->pos().x() - (start.x() - 40)) <= 1 && qAbs(a->pos().y() - (start.y() - 30)) <= 1);
+    // The corner, its coordinate, the polygon and the edge lengths followed the drag.
+    const core::Point local = widget->Map()->LatLngToLocal(a->Coord());
+    QVERIFY(qAbs(local.X() - a->pos().x()) <= 1 && qAbs(local.Y() - a->pos().y()) <= 1);
+    QCOMPARE(polygon->LocalPolygon().first(), QPoint(local.X(), local.Y()));
+    QVERIFY(a->EdgeLabel() != before);
+    QVERIFY(a->toolTip().contains(QString::number(a->Coord().Lat(), 'f', 7)));
 }
 
 void TestMapItems::sprayWidthFollowsTheZoom()
