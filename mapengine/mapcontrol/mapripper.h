@@ -1,0 +1,62 @@
+#pragma once
+
+#include "mapengine/core/maptype.h"
+#include "mapengine/core/point.h"
+#include "mapengine/internals/latlngrect.h"
+
+#include <QList>
+#include <QThread>
+
+#include <atomic>
+
+namespace internals {
+class Core;
+}
+
+namespace mapcontrol {
+
+class MapRipForm;
+
+// Downloads every tile of a selected area, one zoom level per run of the
+// thread, and offers to go on with the next level up to the map's maximum.
+// It deletes itself when done or cancelled.
+class MapRipper : public QThread
+{
+    Q_OBJECT
+
+public:
+    MapRipper(internals::Core *core, const internals::LatLngRect &area);
+    ~MapRipper() override;
+
+    MapRipForm *Form() const { return form; }
+    int Zoom() const { return zoom; }
+
+signals:
+    void percentageChanged(int perc);
+    void numberOfTilesChanged(int total, int actual);
+    void providerChanged(QString prov, int zoom);
+
+public slots:
+    void stopFetching();
+    void finish();
+
+protected:
+    void run() override;
+
+private:
+    core::MapType::Types type = core::MapType::GoogleMap;
+    internals::LatLngRect area;
+    // The zoom and the tile list are written on the GUI thread only while the
+    // thread is not running (before start and in finish), read by run().
+    int zoom = 0;
+    int maxZoom = 0;
+    QList<core::Point> points;
+    int sleep = 100;
+    // Written by the GUI thread (Cancel), read by the ripping thread.
+    std::atomic<bool> cancel{false};
+    bool yesToAll = false;
+    MapRipForm *form = nullptr;
+    internals::Core *core;
+};
+
+} // namespace mapcontrol

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "mapengine/mapcontrol/segmentends.h"
+#include "mapengine/mapcontrol/segmentlayer.h"
+
+#include <QGraphicsLineItem>
+#include <QObject>
+#include <QPen>
+
+namespace mapcontrol {
+
+class MapGraphicItem;
+
+// What trail segments and swath segments share: two ends on the map, a linePen,
+// and painting through the map's segment layer.
+class SegmentLineItem : public QObject, public QGraphicsLineItem, public MapSegment
+{
+    Q_OBJECT
+    Q_INTERFACES(QGraphicsItem)
+
+public:
+    SegmentLineItem(const internals::PointLatLng &from, const internals::PointLatLng &to, const QPen &pen,
+                    MapGraphicItem *map);
+    ~SegmentLineItem() override;
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void DrawSegment(QPainter *painter) override;
+    bool SegmentShown() const override { return isVisible(); }
+
+    internals::PointLatLng From() const { return ends.From(); }
+    internals::PointLatLng To() const { return ends.To(); }
+    QPen Pen() const { return linePen; }
+    // Puts the line where the ends lie on the map now.
+    void RefreshLine();
+    void RefreshLine(const LocalFrame &frame);
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    // A segment standing in a group of segments (see SegmentLayer).
+    bool InSegmentGroup() const;
+
+    SegmentEnds ends;
+    QPen linePen;
+    MapGraphicItem *map;
+    // The group placement its line was set for (0: not placed in a group).
+    int placedGeneration = 0;
+};
+
+} // namespace mapcontrol

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "mapengine/mapcontrol/segmentlineitem.h"
+
+namespace mapcontrol {
+
+// One piece of the sprayed swath: a segment of the aircraft's path drawn with
+// a pen as wide as the spray width on the ground, rescaled at every zoom.
+class SprayWidthTrailLineItem : public SegmentLineItem
+{
+    Q_OBJECT
+
+public:
+    enum
+    {
+        Type = UserType + 9
+    };
+
+    SprayWidthTrailLineItem(const internals::PointLatLng &from, const internals::PointLatLng &to,
+                            const QPen &pen, MapGraphicItem *map, int sprayWidth);
+
+    int type() const override { return Type; }
+    // The pen width in pixels that covers sprayWidth metres at the current zoom.
+    int PixelWidth();
+    int SprayWidth() const { return sprayWidth; }
+    internals::PointLatLng SideA() const { return sideA; }
+    internals::PointLatLng SideB() const { return sideB; }
+
+    // Initial great-circle bearing from the first point to the second, in [0, 360).
+    static double Bearing(double lat1, double lng1, double lat2, double lng2);
+    // The point `distanceKm` from (lat, lng) along `bearing` degrees.
+    static internals::PointLatLng Destination(double lat, double lng, double bearing, double distanceKm);
+
+    void FollowMap(const LocalFrame &frame) override;
+
+public slots:
+    void updateWPValues();
+
+private:
+    internals::PointLatLng sideA;
+    internals::PointLatLng sideB;
+    int sprayWidth;
+    // The width is a matter of zoom only; a pan leaves it as it is.
+    int widthZoom = -1;
+    double widthScale = 0;
+};
+
+} // namespace mapcontrol

@@ -1,0 +1,14 @@
+#include "mapengine/mapcontrol/traillineitem.h"
+
+namespace mapcontrol {
+
+TrailLineItem::TrailLineItem(const internals::PointLatLng &from, const internals::PointLatLng &to,
+                             const QPen &pen, MapGraphicItem *map)
+    : SegmentLineItem(from, to, pen, map)
+{
+    setPen(pen);
+    RefreshLine();
+    linePen.setWidth(3);
+}
+
+} // namespace mapcontrol
