@@ -58,6 +58,9 @@ function(ferra_add_test name)
     endif()
     set(env
         QT_QPA_PLATFORM=offscreen
+        # A safety net: a test that forgets to name its loopback tile server
+        # gets a refused connection here, never traffic to a real tile service.
+        FERRA_TILE_SERVER=http://127.0.0.1:9
         FERRA_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0
         LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0
