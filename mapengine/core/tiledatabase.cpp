@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -352,10 +351,7 @@ QByteArray ReadStoredTile(QSqlQuery &query, int type, const Point &pos, qint32 z
         qDebug() << query.lastError().text();
     } else if (query.next()) {
         result = query.value(0).toByteArray();
-        // The line is formatted even when debug output is filtered out; on a
-        // cache hit that would cost a good part of the look-up.
-        if (QLoggingCategory *log = QLoggingCategory::defaultCategory(); log && log->isDebugEnabled())
-            qDebug() << "数据库读取成功";
+        qDebug() << "数据库读取成功";
     }
     // Reset, so that no read transaction stays open between reads.
     query.finish();
