@@ -1,6 +1,6 @@
 // The tile cache: the database format and its triggers, what storing and
-// reading do, the empty-answer rule, busy databases, the memory cache and the
-// writer thread.
+// reading do, the empty-answer rule, busy databases, the memory cache, the
+// writer thread, and the connection each thread keeps.
 
 #include "mapengine/core/memorycache.h"
 #include "mapengine/core/tilecachequeue.h"
