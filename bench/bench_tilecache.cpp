@@ -1,8 +1,9 @@
 // A cached-tile read through TileDatabase::GetTile against a bare prepared
 // SQLite look-up on the same file, with 1,000 and with 100,000 tiles stored.
-// GetTile opens a connection of its own for every read (the loader threads
-// never share one), so the ratio shows what that design costs, and whether
-// it grows with the cache (it must not: the look-up goes through the index).
+// GetTile reads through the calling thread's own connection with its statement
+// prepared once, so the ratio shows what the tile database adds to the look-up
+// (locks, Qt's SQL layer, the shared cache), and whether it grows with the
+// cache (it must not: the look-up goes through the index).
 
 #include "mapengine/core/tiledatabase.h"
 

@@ -9,7 +9,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <QThreadStorage>
 #include <QVariant>
+
+#include <algorithm>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
 
 namespace core {
 
@@ -46,24 +52,24 @@ bool IsBusyOrLocked(const QSqlError &error)
     return ok && ((code & 0xFF) == 5 || (code & 0xFF) == 6);
 }
 
-// Runs a query (prepared when sql is empty), waiting and retrying while the
-// database is busy or locked, for five seconds in all (a busy file already
-// waits that long inside the driver). Returns false on any other error or when
+// Runs attempt() (an exec or a prepare of query), waiting and retrying while
+// the database is busy or locked, for five seconds in all. The tile
+// connections do all their waiting here, none inside SQLite (see
+// ConnectionOfThisThread). Returns false on any other error or when
 // the time is up; the latter is counted.
-bool ExecRetrying(QSqlQuery &query, const QString &sql, std::atomic<int> &gaveUp)
+template <typename Attempt> bool Retrying(QSqlQuery &query, Attempt attempt, std::atomic<int> &gaveUp)
 {
     QElapsedTimer elapsed;
     elapsed.start();
     int waitMs = 1;
-    for (int attempt = 1;; ++attempt) {
-        const bool ok = sql.isEmpty() ? query.exec() : query.exec(sql);
-        if (ok)
+    for (int attempts = 1;; ++attempts) {
+        if (attempt())
             return true;
         if (!IsBusyOrLocked(query.lastError()))
             return false;
         if (elapsed.elapsed() >= 5000) {
             const int total = ++gaveUp;
-            qDebug() << "TileDatabase: still busy after" << attempt
+            qDebug() << "TileDatabase: still busy after" << attempts
                      << "tries, giving up:" << query.lastError().text()
                      << "- operations given up so far:" << total;
             return false;
@@ -71,6 +77,13 @@ bool ExecRetrying(QSqlQuery &query, const QString &sql, std::atomic<int> &gaveUp
         QThread::msleep(waitMs);
         waitMs = qMin(waitMs * 2, 200);
     }
+}
+
+// Runs a query (prepared when sql is empty) with the retries above.
+bool ExecRetrying(QSqlQuery &query, const QString &sql, std::atomic<int> &gaveUp)
+{
+    return Retrying(
+        query, [&] { return sql.isEmpty() ? query.exec() : query.exec(sql); }, gaveUp);
 }
 
 // Adding and removing connections goes through one process-wide registry
@@ -82,11 +95,304 @@ std::mutex &RegistryMutex()
     return mutex;
 }
 
+// Connection names are a decimal counter, process-wide: connections outlive
+// the call that opened them, and several TileDatabase objects may be alive.
+QString NextConnectionName()
+{
+    static std::mutex counterMutex;
+    static quint64 connectionCounter = 0; // guarded by counterMutex
+    std::lock_guard<std::mutex> guard(counterMutex);
+    return QString::number(++connectionCounter);
+}
+
+// The statements a thread's connection keeps prepared. The values are bound,
+// never written into the text, so that one prepared statement serves every tile.
+enum Statement
+{
+    ReadTile,
+    FindTile,
+    UpdateTile,
+    InsertTile,
+    InsertData,
+    Begin,
+    Commit,
+    Rollback,
+    StatementCount
+};
+
+const char *const StatementText[StatementCount] = {
+    "SELECT Tile FROM TilesData WHERE id = (SELECT id FROM Tiles WHERE X=? AND Y=? AND Zoom=? AND Type=?)",
+    "SELECT id FROM Tiles WHERE X = ? AND Y = ? AND Zoom = ? AND Type = ?",
+    "UPDATE TilesData SET Tile =? WHERE id =?",
+    "INSERT INTO Tiles(X, Y, Zoom, Type,Date) VALUES(?, ?, ?, ?,?)",
+    "INSERT INTO TilesData(id, Tile) VALUES((SELECT last_insert_rowid()), ?)",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+};
+
+// One thread's connection to one database file. Qt's SQL classes may only be
+// used on the thread that opened the connection, so only that thread touches
+// it, and no lock guards it.
+struct ThreadConnection
+{
+    std::weak_ptr<const QString> location; // expired once the location is given up
+    bool broken = false;                   // a transaction could not be ended: reopen
+    QString name;
+    QSqlDatabase db;
+    std::unique_ptr<QSqlQuery> statements[StatementCount]; // prepared on first use
+
+    ~ThreadConnection()
+    {
+        // The statements and this handle go first: Qt warns, and stops every
+        // query, when a connection is removed while something still uses it.
+        for (auto &statement : statements)
+            statement.reset();
+        db.close();
+        db = QSqlDatabase();
+        std::lock_guard<std::mutex> registry(RegistryMutex());
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    bool IsFor(const std::shared_ptr<const QString> &current) const
+    {
+        return !location.owner_before(current) && !current.owner_before(location);
+    }
+
+    // The statement, prepared now if it is not yet; null (logged) if it
+    // cannot be, e.g. in a file without the tables.
+    QSqlQuery *Prepared(Statement which, std::atomic<int> &gaveUp)
+    {
+        std::unique_ptr<QSqlQuery> &statement = statements[which];
+        if (!statement) {
+            auto query = std::make_unique<QSqlQuery>(db);
+            query->setForwardOnly(true);
+            if (!Retrying(
+                    *query, [&] { return query->prepare(StatementText[which]); }, gaveUp)) {
+                qDebug() << query->lastError().text();
+                return nullptr;
+            }
+            statement = std::move(query);
+        }
+        return statement.get();
+    }
+};
+
+// The connections of one thread. Kept in a QThreadStorage, which deletes it
+// on the thread itself when the thread ends (for the main thread, when the
+// application object goes), so a thread never leaves a connection behind.
+struct ThreadConnections
+{
+    std::vector<std::unique_ptr<ThreadConnection>> list;
+
+    void CloseStale()
+    {
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [](const std::unique_ptr<ThreadConnection> &c) {
+                                      return c->broken || c->location.expired();
+                                  }),
+                   list.end());
+    }
+};
+
+QThreadStorage<ThreadConnections *> &ConnectionsOfThreads()
+{
+    // Never destroyed: threads may end while the process winds down.
+    static auto *storage = new QThreadStorage<ThreadConnections *>;
+    return *storage;
+}
+
+// Closes the calling thread's connections to locations given up since (and
+// any left broken).
+void CloseStaleConnectionsOfThisThread()
+{
+    QThreadStorage<ThreadConnections *> &storage = ConnectionsOfThreads();
+    if (storage.hasLocalData() && storage.localData())
+        storage.localData()->CloseStale();
+}
+
+// The calling thread's connection to location, opened on its first use; null
+// (logged) when the file cannot be opened, and tried again on the next call.
+// Connections of this thread to locations given up are closed first, so a
+// thread holds at most one per live location.
+ThreadConnection *ConnectionOfThisThread(const std::shared_ptr<const QString> &location)
+{
+    QThreadStorage<ThreadConnections *> &storage = ConnectionsOfThreads();
+    if (!storage.hasLocalData() || !storage.localData())
+        storage.setLocalData(new ThreadConnections);
+    ThreadConnections &connections = *storage.localData();
+    connections.CloseStale();
+    for (const auto &c : connections.list) {
+        if (c->IsFor(location))
+            return c.get();
+    }
+    auto c = std::make_unique<ThreadConnection>();
+    c->location = location;
+    c->name = NextConnectionName();
+    {
+        std::lock_guard<std::mutex> registry(RegistryMutex());
+        c->db = QSqlDatabase::addDatabase("QSQLITE", c->name);
+    }
+    c->db.setDatabaseName(*location);
+    // SQLite would wait for a busy file (another program writing) holding the
+    // shared cache's mutex, so every read of this process would wait with it:
+    // it answers busy at once instead, and Retrying waits without the mutex.
+    c->db.setConnectOptions("QSQLITE_ENABLE_SHARED_CACHE;QSQLITE_BUSY_TIMEOUT=0");
+    if (!c->db.open()) {
+        qDebug() << "TileDatabase: cannot open" << c->db.databaseName() << c->db.lastError().text();
+        return nullptr;
+    }
+    connections.list.push_back(std::move(c));
+    return connections.list.back().get();
+}
+
+// Binds a tile's key to the first four placeholders, in the order every
+// statement names them.
+void BindKey(QSqlQuery &query, int type, const Point &pos, qint32 zoom)
+{
+    query.bindValue(0, pos.X());
+    query.bindValue(1, pos.Y());
+    query.bindValue(2, zoom);
+    query.bindValue(3, type);
+}
+
+// Runs a prepared statement that returns no rows, logging a failure.
+bool RunStatement(QSqlQuery &query, std::atomic<int> &gaveUp)
+{
+    const bool ok = ExecRetrying(query, QString(), gaveUp);
+    if (!ok)
+        qDebug() << query.lastError().text();
+    query.finish();
+    return ok;
+}
+
+// The look-up and the write of StoreTile, inside its transaction; false when
+// the transaction must be rolled back.
+bool WriteTile(ThreadConnection &c, const QByteArray &tile, int type, const Point &pos, qint32 zoom,
+               std::atomic<int> &gaveUp)
+{
+    QSqlQuery *select = c.Prepared(FindTile, gaveUp);
+    if (!select)
+        return false;
+    BindKey(*select, type, pos, zoom);
+    if (!ExecRetrying(*select, QString(), gaveUp)) {
+        qDebug() << select->lastError().text();
+        select->finish();
+        return false;
+    }
+    QList<qint64> ids;
+    while (select->next())
+        ids << select->value(0).toLongLong();
+    select->finish();
+    if (!ids.isEmpty()) {
+        // An empty answer (a server that has nothing, or is offline) must
+        // never wipe an image stored earlier.
+        if (tile.isEmpty())
+            return true;
+        QSqlQuery *update = c.Prepared(UpdateTile, gaveUp);
+        if (!update)
+            return false;
+        for (qint64 id : ids) {
+            update->bindValue(0, tile);
+            update->bindValue(1, id);
+            if (!RunStatement(*update, gaveUp))
+                return false;
+        }
+        return true;
+    }
+    // Both rows or neither: a Tiles row without its image would never be filled.
+    QSqlQuery *insertTile = c.Prepared(InsertTile, gaveUp);
+    QSqlQuery *insertData = c.Prepared(InsertData, gaveUp);
+    if (!insertTile || !insertData)
+        return false;
+    BindKey(*insertTile, type, pos, zoom);
+    insertTile->bindValue(4, QDateTime::currentDateTime().toString());
+    if (!RunStatement(*insertTile, gaveUp))
+        return false;
+    insertData->bindValue(0, tile);
+    return RunStatement(*insertData, gaveUp);
+}
+
+// Stores one tile in a transaction of its own. The file's write lock is taken
+// first (BEGIN IMMEDIATE): waiting there for another process's writer keeps
+// no read of this process out. Only then is the gate (TileDatabase::gate)
+// closed to this process's reads, for the look-up, the write and
+// the commit. Inside the transaction no other writer can add the same tile
+// between the look-up and the insert. The connection is left with no
+// transaction open: it lives on, and an open one would keep the file locked.
+template <typename Gate>
+void StoreTile(ThreadConnection &c, Gate &gate, const QByteArray &tile, int type, const Point &pos,
+               qint32 zoom, std::atomic<int> &gaveUp)
+{
+    QSqlQuery *begin = c.Prepared(Begin, gaveUp);
+    if (!begin)
+        return;
+    if (!RunStatement(*begin, gaveUp)) {
+        c.broken = true; // whatever the cause, a fresh connection starts clean
+        return;
+    }
+    std::unique_lock<Gate> writing(gate);
+    QSqlQuery *commit = c.Prepared(Commit, gaveUp);
+    if (WriteTile(c, tile, type, pos, zoom, gaveUp) && commit && RunStatement(*commit, gaveUp))
+        return;
+    QSqlQuery *rollback = c.Prepared(Rollback, gaveUp);
+    if (!rollback || !RunStatement(*rollback, gaveUp)) {
+        // Closing the connection rolls back whatever is left open.
+        qDebug() << "TileDatabase: the transaction could not be ended; reopening the connection";
+        c.broken = true;
+    }
+}
+
+QByteArray ReadStoredTile(QSqlQuery &query, int type, const Point &pos, qint32 zoom, std::atomic<int> &gaveUp)
+{
+    QByteArray result;
+    BindKey(query, type, pos, zoom);
+    if (!ExecRetrying(query, QString(), gaveUp)) {
+        qDebug() << query.lastError().text();
+    } else if (query.next()) {
+        result = query.value(0).toByteArray();
+        qDebug() << "数据库读取成功";
+    }
+    // Reset, so that no read transaction stays open between reads.
+    query.finish();
+    return result;
+}
+
 } // namespace
+
+void TileDatabase::WriterFirstLock::lock_shared()
+{
+    std::unique_lock<std::mutex> guard(mutex);
+    changed.wait(guard, [this] { return !writing && writersWaiting == 0; });
+    ++readers;
+}
+
+void TileDatabase::WriterFirstLock::unlock_shared()
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    if (--readers == 0)
+        changed.notify_all();
+}
+
+void TileDatabase::WriterFirstLock::lock()
+{
+    std::unique_lock<std::mutex> guard(mutex);
+    ++writersWaiting;
+    changed.wait(guard, [this] { return !writing && readers == 0; });
+    --writersWaiting;
+    writing = true;
+}
+
+void TileDatabase::WriterFirstLock::unlock()
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    writing = false;
+    changed.notify_all();
+}
 
 QString TileDatabase::Location() const
 {
-    std::shared_lock<std::shared_mutex> read(lock);
+    std::shared_lock<WriterFirstLock> read(lock);
     return folder;
 }
 
@@ -95,167 +401,53 @@ QString TileDatabase::DatabaseFile() const
     return Location() + DatabaseFileName;
 }
 
-// Opens a connection of its own for one operation; the body gets it only when
-// it opened. The connection is closed and removed afterwards.
-template <typename Body> void TileDatabase::WithConnection(Body body)
-{
-    QString name;
-    {
-        std::lock_guard<std::mutex> guard(counterMutex);
-        name = QString::number(++connectionCounter);
-    }
-    {
-        QSqlDatabase db;
-        {
-            std::lock_guard<std::mutex> registry(RegistryMutex());
-            db = QSqlDatabase::addDatabase("QSQLITE", name);
-        }
-        db.setDatabaseName(folder + DatabaseFileName);
-        db.setConnectOptions("QSQLITE_ENABLE_SHARED_CACHE");
-        if (db.open())
-            body(db);
-        else
-            qDebug() << "TileDatabase: cannot open" << db.databaseName() << db.lastError().text();
-        db.close();
-    }
-    std::lock_guard<std::mutex> registry(RegistryMutex());
-    QSqlDatabase::removeDatabase(name);
-}
-
 bool TileDatabase::PutTile(const QByteArray &tile, MapType::Types type, const Point &pos, qint32 zoom)
 {
-    std::shared_lock<std::shared_mutex> read(lock);
+    std::shared_lock<WriterFirstLock> read(lock);
     if (folder.isEmpty())
         return false;
-    WithConnection([&](QSqlDatabase &db) {
-        QSqlQuery select(db);
-        const QString sql =
-            QString("SELECT id FROM Tiles WHERE X = %1 AND Y = %2 AND Zoom = %3 AND Type = %4")
-                .arg(pos.X())
-                .arg(pos.Y())
-                .arg(zoom)
-                .arg(int(type));
-        if (!ExecRetrying(select, sql, gaveUp)) {
-            qDebug() << select.lastError().text();
-            return;
-        }
-        QList<qint64> ids;
-        while (select.next())
-            ids << select.value(0).toLongLong();
-        select.finish();
-        if (!ids.isEmpty()) {
-            // An empty answer (a server that has nothing, or is offline) must
-            // never wipe an image stored earlier.
-            if (tile.isEmpty())
-                return;
-            for (qint64 id : ids) {
-                QSqlQuery update(db);
-                update.prepare("UPDATE TilesData SET Tile =? WHERE id =?");
-                update.addBindValue(tile);
-                update.addBindValue(id);
-                if (!ExecRetrying(update, QString(), gaveUp))
-                    qDebug() << update.lastError().text();
-            }
-            return;
-        }
-        // Both rows or neither: a Tiles row without its image would never be filled.
-        db.transaction();
-        QSqlQuery insertTile(db);
-        insertTile.prepare("INSERT INTO Tiles(X, Y, Zoom, Type,Date) VALUES(?, ?, ?, ?,?)");
-        insertTile.addBindValue(pos.X());
-        insertTile.addBindValue(pos.Y());
-        insertTile.addBindValue(zoom);
-        insertTile.addBindValue(int(type));
-        insertTile.addBindValue(QDateTime::currentDateTime().toString());
-        QSqlQuery insertData(db);
-        bool ok = ExecRetrying(insertTile, QString(), gaveUp);
-        if (!ok) {
-            qDebug() << insertTile.lastError().text();
-        } else {
-            insertData.prepare("INSERT INTO TilesData(id, Tile) VALUES((SELECT last_insert_rowid()), ?)");
-            insertData.addBindValue(tile);
-            ok = ExecRetrying(insertData, QString(), gaveUp);
-            if (!ok)
-                qDebug() << insertData.lastError().text();
-        }
-        insertTile.finish();
-        insertData.finish();
-        if (ok && !db.commit()) {
-            qDebug() << "TileDatabase: commit failed:" << db.lastError().text();
-            ok = false;
-        }
-        if (!ok)
-            db.rollback();
-    });
+    if (ThreadConnection *c = ConnectionOfThisThread(location))
+        StoreTile(*c, gate, tile, int(type), pos, zoom, gaveUp);
     return true;
+}
+
+// Runs body on the calling thread's connection for a read, under the read
+// sides of lock and gate; a default Result when no location is set or the
+// file cannot be opened.
+template <typename Result, typename Body> Result TileDatabase::Read(Body body)
+{
+    std::shared_lock<WriterFirstLock> read(lock);
+    if (folder.isEmpty())
+        return Result();
+    ThreadConnection *c = ConnectionOfThisThread(location);
+    if (!c)
+        return Result();
+    std::shared_lock<WriterFirstLock> reading(gate);
+    return body(*c);
 }
 
 QByteArray TileDatabase::GetTile(MapType::Types type, const Point &pos, qint32 zoom)
 {
-    std::shared_lock<std::shared_mutex> read(lock);
-    QByteArray result;
-    if (folder.isEmpty())
-        return result;
-    WithConnection([&](QSqlDatabase &db) {
-        QSqlQuery query(db);
-        const QString sql =
-            QString("SELECT Tile FROM TilesData WHERE id = (SELECT id FROM Tiles WHERE X=%1 AND "
-                    "Y=%2 AND Zoom=%3 AND Type=%4)")
-                .arg(pos.X())
-                .arg(pos.Y())
-                .arg(zoom)
-                .arg(int(type));
-        if (!ExecRetrying(query, sql, gaveUp)) {
-            qDebug() << query.lastError().text();
-            return;
-        }
-        if (query.next()) {
-            result = query.value(0).toByteArray();
-            qDebug() << "数据库读取成功";
-        }
+    return Read<QByteArray>([&](ThreadConnection &c) {
+        QSqlQuery *query = c.Prepared(ReadTile, gaveUp);
+        return query ? ReadStoredTile(*query, int(type), pos, zoom, gaveUp) : QByteArray();
     });
-    return result;
 }
 
 TileDatabase::~TileDatabase()
 {
-    std::unique_lock<std::shared_mutex> write(lock);
-    CloseAnchor();
-}
-
-// One connection stays open for as long as the location is set. With the
-// shared cache, every per-call connection then joins the file already open,
-// schema read, instead of opening and parsing it again.
-void TileDatabase::OpenAnchor()
-{
-    static std::atomic<int> anchors{0};
-    anchor = QString("TileDatabaseAnchor%1").arg(++anchors);
-    QSqlDatabase db;
-    {
-        std::lock_guard<std::mutex> registry(RegistryMutex());
-        db = QSqlDatabase::addDatabase("QSQLITE", anchor);
-    }
-    db.setDatabaseName(folder + DatabaseFileName);
-    db.setConnectOptions("QSQLITE_ENABLE_SHARED_CACHE");
-    QSqlQuery warm(db);
-    if (!db.open() || !warm.exec("SELECT COUNT(*) FROM sqlite_master"))
-        qDebug() << "TileDatabase: cannot open" << db.databaseName() << db.lastError().text();
-}
-
-void TileDatabase::CloseAnchor()
-{
-    if (anchor.isEmpty())
-        return;
-    QSqlDatabase::database(anchor, false).close();
-    std::lock_guard<std::mutex> registry(RegistryMutex());
-    QSqlDatabase::removeDatabase(anchor);
-    anchor.clear();
+    std::unique_lock<WriterFirstLock> write(lock);
+    location.reset();
+    CloseStaleConnectionsOfThisThread();
 }
 
 void TileDatabase::SetLocation(const QString &value)
 {
-    std::unique_lock<std::shared_mutex> write(lock);
-    CloseAnchor();
+    std::unique_lock<WriterFirstLock> write(lock);
+    // Every thread's connection to the old file is stale from here; each
+    // thread closes its own at its next tile access or when it ends.
+    location.reset();
+    CloseStaleConnectionsOfThisThread();
     folder = value;
     QDir dir(folder);
     if (!dir.exists())
@@ -265,7 +457,7 @@ void TileDatabase::SetLocation(const QString &value)
         CreateEmptyDatabase(file);
     else
         EnsureIndex(file); // a cache written before the index existed
-    OpenAnchor();
+    location = std::make_shared<const QString>(file);
 }
 
 bool TileDatabase::CreateEmptyDatabase(const QString &file)
@@ -326,19 +518,17 @@ bool TileDatabase::EnsureIndex(const QString &file)
 
 QList<TileDatabase::ZoomStatistics> TileDatabase::Statistics()
 {
-    std::shared_lock<std::shared_mutex> read(lock);
-    QList<ZoomStatistics> result;
-    if (folder.isEmpty())
-        return result;
-    WithConnection([&](QSqlDatabase &db) {
-        QSqlQuery query(db);
+    return Read<QList<ZoomStatistics>>([&](ThreadConnection &c) {
+        QList<ZoomStatistics> result;
+        QSqlQuery query(c.db);
+        query.setForwardOnly(true);
         const QString sql = "SELECT t.Type, t.Zoom, COUNT(*), COALESCE(SUM(LENGTH(d.Tile)), 0), "
                             "SUM(CASE WHEN d.Tile IS NULL OR LENGTH(d.Tile) = 0 THEN 1 ELSE 0 END) "
                             "FROM Tiles t LEFT JOIN TilesData d ON d.id = t.id "
                             "GROUP BY t.Type, t.Zoom ORDER BY t.Type, t.Zoom";
         if (!ExecRetrying(query, sql, gaveUp)) {
             qDebug() << query.lastError().text();
-            return;
+            return result;
         }
         while (query.next()) {
             ZoomStatistics s;
@@ -349,8 +539,8 @@ QList<TileDatabase::ZoomStatistics> TileDatabase::Statistics()
             s.empty = query.value(4).toLongLong();
             result << s;
         }
+        return result;
     });
-    return result;
 }
 
 } // namespace core

@@ -1,6 +1,6 @@
 // The tile cache: the database format and its triggers, what storing and
-// reading do, the empty-answer rule, busy databases, the memory cache and the
-// writer thread.
+// reading do, the empty-answer rule, busy databases, the memory cache, the
+// writer thread, and the connection each thread keeps.
 
 #include "mapengine/core/memorycache.h"
 #include "mapengine/core/tilecachequeue.h"
@@ -14,6 +14,8 @@
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 using core::MapType;
@@ -55,6 +57,40 @@ private:
     QString name;
 };
 
+// Collects the warnings Qt's SQL module gives about connections (one removed
+// while still in use, a name given twice) from every thread, for as long as it lives.
+class ConnectionWarnings
+{
+public:
+    ConnectionWarnings() { previous = qInstallMessageHandler(&ConnectionWarnings::handle); }
+    ~ConnectionWarnings() { qInstallMessageHandler(previous); }
+    QStringList taken() const
+    {
+        std::lock_guard<std::mutex> guard(mutex());
+        return list();
+    }
+
+private:
+    static std::mutex &mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static QStringList &list()
+    {
+        static QStringList l;
+        return l;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtDebugMsg)
+            return; // the tile hits, thousands of them
+        std::lock_guard<std::mutex> guard(mutex());
+        list() << text;
+    }
+    QtMessageHandler previous = nullptr;
+};
+
 } // namespace
 
 class TestTileCache : public QObject
@@ -72,8 +108,10 @@ private slots:
     void withoutLocationNothingIsStored();
     void busyDatabaseIsWaitedFor();
     void busyDatabaseThatStaysBusyIsCounted();
+    void readsGoOnWhileAnotherWriterHoldsTheFile();
     void memoryCacheTrimsOldestFirst();
     void writerThreadStoresEveryTaskWhileReadersRead();
+    void threadsFollowTheLocationAndLeaveNoConnection();
 
 private:
     QTemporaryDir *dir = nullptr;
@@ -247,6 +285,26 @@ void TestTileCache::busyDatabaseThatStaysBusyIsCounted()
     QCOMPARE(db.GetTile(MapType::GoogleMap, Point(3, 3), 3), QByteArray());
 }
 
+void TestTileCache::readsGoOnWhileAnotherWriterHoldsTheFile()
+{
+    TileDatabase db;
+    db.SetLocation(folder);
+    QVERIFY(db.PutTile("kept", MapType::GoogleMap, Point(1, 1), 3));
+    // Another program (a connection outside the shared cache) is writing.
+    Inspector other(folder + "Data.qmdb");
+    QVERIFY(other.exec("BEGIN IMMEDIATE"));
+    std::thread writer([&] { db.PutTile("new", MapType::GoogleMap, Point(2, 2), 3); });
+    QThread::msleep(100); // let the write reach the file's lock
+    // The waiting write keeps no read out: this one ends while the other
+    // program still holds the file, long before the write would give up.
+    QCOMPARE(db.GetTile(MapType::GoogleMap, Point(1, 1), 3), QByteArray("kept"));
+    QCOMPARE(db.GaveUpCount(), 0);
+    QVERIFY(other.exec("COMMIT"));
+    writer.join();
+    QCOMPARE(db.GetTile(MapType::GoogleMap, Point(2, 2), 3), QByteArray("new"));
+    QCOMPARE(db.GaveUpCount(), 0);
+}
+
 void TestTileCache::memoryCacheTrimsOldestFirst()
 {
     core::MemoryCache cache;
@@ -300,6 +358,107 @@ void TestTileCache::writerThreadStoresEveryTaskWhileReadersRead()
     Inspector in(folder + "Data.qmdb");
     QCOMPARE(in.scalar("SELECT COUNT(*) FROM Tiles").toInt(), count);
     QCOMPARE(db.GaveUpCount(), 0);
+}
+
+// Each thread keeps its connection open between reads. Switching the location
+// must make every thread, the writer included, use the new file from then on,
+// and a thread that ends takes its connection with it.
+void TestTileCache::threadsFollowTheLocationAndLeaveNoConnection()
+{
+    const QString folderA = folder;
+    const QString folderB = dir->path() + "/other/";
+    const int tiles = 40;
+    const auto key = [](int i) { return Point(i, 2 * i); };
+    {
+        // The second file already holds its own version of every tile.
+        TileDatabase other;
+        other.SetLocation(folderB);
+        for (int i = 0; i < tiles; ++i)
+            QVERIFY(other.PutTile("b" + QByteArray::number(i), MapType::GoogleMap, key(i), 15));
+    }
+    const QStringList before = QSqlDatabase::connectionNames();
+    ConnectionWarnings warnings;
+    // Every hit is confirmed on the debug output; thousands of them here.
+    QLoggingCategory::setFilterRules("default.debug=false");
+
+    auto db = std::make_unique<TileDatabase>();
+    db->SetLocation(folderA);
+    auto queue = std::make_unique<core::TileCacheQueue>(db.get());
+    std::atomic<bool> switched{false}, done{false};
+    std::atomic<int> stale{0}, wrong{0};
+    const int readerCount = 4;
+    std::atomic<int> readsBefore[readerCount] = {}, readsAfter[readerCount] = {};
+    const auto reader = [&](int r) {
+        for (int n = 0; !done; ++n) {
+            const bool after = switched;
+            const int i = (n * 7 + r) % tiles;
+            const QByteArray bytes = db->GetTile(MapType::GoogleMap, key(i), 15);
+            if (after) {
+                if (bytes.startsWith('a'))
+                    ++stale;
+                else if (bytes != "b" + QByteArray::number(i))
+                    ++wrong;
+                ++readsAfter[r];
+            } else {
+                // Possibly read just after the switch already.
+                if (!bytes.isEmpty() && bytes.mid(1) != QByteArray::number(i))
+                    ++wrong;
+                ++readsBefore[r];
+            }
+        }
+    };
+    // Threads of both kinds: Qt's own and plain ones (the pool's and the
+    // writer's are Qt threads).
+    std::vector<std::thread> plain;
+    std::vector<std::unique_ptr<QThread>> qt;
+    for (int r = 0; r < readerCount; ++r) {
+        if (r % 2)
+            plain.emplace_back(reader, r);
+        else
+            qt.emplace_back(QThread::create(reader, r))->start();
+    }
+    for (int i = 0; i < tiles; ++i)
+        queue->Enqueue(new core::TileWriteTask(MapType::GoogleMap, key(i), 15, "a" + QByteArray::number(i)));
+    QVERIFY(queue->WaitUntilIdle(60000));
+    for (auto &count : readsBefore)
+        QTRY_VERIFY(count > 0);
+    // One connection a thread: four readers and the writer.
+    QCOMPARE(QSqlDatabase::connectionNames().size(), before.size() + readerCount + 1);
+
+    db->SetLocation(folderB);
+    switched = true;
+    // The writer, still running, stores into the new file only.
+    queue->Enqueue(new core::TileWriteTask(MapType::GoogleMap, Point(999, 999), 15, "late"));
+    QVERIFY(queue->WaitUntilIdle(60000));
+    for (auto &count : readsAfter)
+        QTRY_VERIFY(count > 0);
+    // Each thread replaced its connection; none kept the old one open.
+    QCOMPARE(QSqlDatabase::connectionNames().size(), before.size() + readerCount + 1);
+
+    done = true;
+    for (auto &t : plain)
+        t.join();
+    for (auto &t : qt)
+        QVERIFY(t->wait(10000));
+    queue.reset();
+    QCOMPARE(QSqlDatabase::connectionNames(), before);
+    QCOMPARE(stale.load(), 0);
+    QCOMPARE(wrong.load(), 0);
+
+    // This thread's own connection goes with the TileDatabase.
+    QCOMPARE(db->GetTile(MapType::GoogleMap, Point(999, 999), 15), QByteArray("late"));
+    QCOMPARE(QSqlDatabase::connectionNames().size(), before.size() + 1);
+    QCOMPARE(db->GaveUpCount(), 0);
+    db.reset();
+    QCOMPARE(QSqlDatabase::connectionNames(), before);
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(warnings.taken(), QStringList());
+
+    Inspector a(folderA + "Data.qmdb", "a");
+    QCOMPARE(a.scalar("SELECT COUNT(*) FROM Tiles").toInt(), tiles);
+    QCOMPARE(a.scalar("SELECT COUNT(*) FROM Tiles WHERE X = 999").toInt(), 0);
+    Inspector b(folderB + "Data.qmdb", "b");
+    QCOMPARE(b.scalar("SELECT COUNT(*) FROM Tiles").toInt(), tiles + 1);
 }
 
 int main(int argc, char **argv)
