@@ -9,16 +9,23 @@ namespace {
 constexpr quint16 kNibbleTable[16] = {0x0000, 0xCC01, 0xD801, 0x1400, 0xF001, 0x3C00, 0x2800, 0xE401,
                                       0xA001, 0x6C00, 0x7800, 0xB401, 0x5000, 0x9C01, 0x8801, 0x4400};
 
+bool HasHeaderAt(const char *data, int size, int pos)
+{
+    return pos >= 0 && pos + 1 < size && data[pos] == kHeader[0] && data[pos + 1] == kHeader[1];
+}
+
 bool IsGoodFrame(const char *data, int size)
 {
     // Anything shorter cannot hold header, filler, id, length and CRC; such a
-    // candidate is dropped even if its bytes happen to check out.
-    return size >= kDownlinkOverhead && Crc16Modbus(data, size) == 0;
+    // candidate is dropped even if its bytes happen to check out. Bytes without
+    // a header in front are never a frame.
+    return size >= kDownlinkOverhead && HasHeaderAt(data, size, 0) && Crc16Modbus(data, size) == 0;
 }
 
-bool HasHeaderAt(const QByteArray &bytes, int pos)
+// The size a frame announces through its length byte.
+int DeclaredSize(const char *frame)
 {
-    return pos + 1 < bytes.size() && bytes.at(pos) == kHeader[0] && bytes.at(pos + 1) == kHeader[1];
+    return kDownlinkOverhead + quint8(frame[7]);
 }
 
 } // namespace
@@ -66,8 +73,14 @@ QList<QByteArray> extractFrames(QByteArray &pending, const QByteArray &newBytes)
 {
     pending.append(newBytes);
     QList<QByteArray> frames;
-    if (!pending.contains(kHeader))
-        return frames; // no header yet: everything stays pending
+    if (!pending.contains(kHeader)) {
+        // Everything stays pending until a header arrives. Only bytes from a
+        // header on can ever be part of a frame, so a long run without one is
+        // cut to its newest bytes instead of growing without bound.
+        if (pending.size() > kMaxDownlinkFrame)
+            pending = pending.right(kMaxDownlinkFrame);
+        return frames;
+    }
 
     // The carry-over is the failed tail of the stream: a frame still arriving.
     // Failed pieces right before it stay with it (as long as they could belong
@@ -75,43 +88,61 @@ QList<QByteArray> extractFrames(QByteArray &pending, const QByteArray &newBytes)
     // across chunks is still whole on the next pass. A tail longer than the
     // longest possible frame can never complete and is dropped, so a stream of
     // garbage after a header cannot grow the carry-over without bound.
+    const char *data = pending.constData();
+    const int size = pending.size();
     int carryStart = -1;
     bool extendingCarry = true;
-    int end = pending.size(); // pending[0, end) is still to be looked at
-    while (end > 0) {
-        int start = pending.lastIndexOf(kHeader, end - 2);
+    bool tail = true; // the candidate at the very end of the stream
+    int end = size;   // data[0, end) is still to be looked at
+    while (end >= 2) {
+        // (A negative start position would make lastIndexOf search the whole
+        // array, hence the loop condition.)
+        const int start = pending.lastIndexOf(kHeader, end - 2);
         if (start < 0)
-            start = 0; // leading bytes without a header
-        const char *data = pending.constData();
-        if (IsGoodFrame(data + start, end - start)) {
+            break; // bytes before the first header: dropped
+
+        // At the end of the stream, a candidate that checks out but is shorter
+        // than its length byte says is most likely the front of a frame whose
+        // rest is still on the wire, whose CRC matched by chance (every chunk
+        // boundary gives a frame's front a 1 in 65536 chance). It waits for
+        // more bytes; once a newer header follows it, it is judged by its CRC
+        // alone like every other candidate.
+        const bool good =
+            IsGoodFrame(data + start, end - start) && !(tail && end - start < DeclaredSize(data + start));
+        tail = false;
+        if (good) {
             frames.append(pending.mid(start, end - start));
             extendingCarry = false;
-        } else {
-            // Retry the failed piece joined to the pieces before it, in case
-            // the payload itself contained EB 90.
-            int joined = start;
-            bool recovered = false;
-            while (joined > 0 && !recovered) {
-                joined = pending.lastIndexOf(kHeader, joined - 1);
-                if (joined < 0 || end - joined > kMaxDownlinkFrame)
-                    break;
-                recovered = IsGoodFrame(data + joined, end - joined);
-            }
-            if (recovered) {
-                frames.append(pending.mid(joined, end - joined));
-                start = joined;
-                extendingCarry = false;
-            } else if (extendingCarry && pending.size() - start <= kMaxDownlinkFrame &&
-                       HasHeaderAt(pending, start)) {
-                carryStart = start;
-            } else {
-                extendingCarry = false;
-            }
+            end = start;
+            continue;
         }
+
+        // Retry the failed piece joined to the pieces before it, in case the
+        // payload itself contained EB 90. A joined candidate must also match
+        // its own length byte: this keeps a good frame before the piece from
+        // being swallowed, and spares the CRC for most of the joins tried.
+        int joined = start;
+        bool recovered = false;
+        while (!recovered) {
+            joined = joined > 0 ? pending.lastIndexOf(kHeader, joined - 1) : -1;
+            if (joined < 0 || end - joined > kMaxDownlinkFrame)
+                break;
+            recovered = end - joined >= kDownlinkOverhead && end - joined == DeclaredSize(data + joined) &&
+                        IsGoodFrame(data + joined, end - joined);
+        }
+        if (recovered) {
+            frames.append(pending.mid(joined, end - joined));
+            extendingCarry = false;
+            end = joined;
+            continue;
+        }
+        if (extendingCarry && size - start <= kMaxDownlinkFrame)
+            carryStart = start;
+        else
+            extendingCarry = false;
         end = start;
     }
-    const QByteArray carryOver = carryStart >= 0 ? pending.mid(carryStart) : QByteArray();
-    pending = carryOver;
+    pending = carryStart >= 0 ? pending.mid(carryStart) : QByteArray();
     return frames;
 }
 

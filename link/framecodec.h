@@ -28,12 +28,16 @@ QByteArray buildDownlinkFrame(quint8 id, const QByteArray &payload);
 
 // One decoding pass. `newBytes` are appended to `pending` (the carry-over of
 // earlier passes); every good frame found is returned, newest first, and
-// `pending` keeps only an incomplete frame at the end of the stream.
+// `pending` keeps only an incomplete frame at the end of the stream (at most
+// the longest possible frame).
 //
 // Frame boundaries come from header occurrences and the CRC alone; the length
-// byte is not trusted. A payload that happens to contain EB 90 splits its frame
-// into pieces; a piece that fails is retried joined to the pieces before it
-// (nearest first, up to the longest possible frame) before it is given up.
+// byte is not trusted for framing. It is consulted only to hold back the last
+// candidate while it is shorter than it announces, and to confirm a recovered
+// frame: a payload that happens to contain EB 90 splits its frame into pieces,
+// and a piece that fails is retried joined to the pieces before it (nearest
+// first, up to the longest possible frame) before it is given up. Candidates
+// shorter than 10 bytes, and bytes before the first header, are dropped.
 QList<QByteArray> extractFrames(QByteArray &pending, const QByteArray &newBytes);
 
 } // namespace framecodec

@@ -1,0 +1,299 @@
+#include "link/seriallink.h"
+
+#include "link/framecodec.h"
+#include "link/serialport.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QMetaEnum>
+#include <QTime>
+#include <QTimer>
+#include <QTimerEvent>
+
+namespace {
+constexpr int kLinkIntervalMs = 500;
+constexpr int kResendIntervalMs = 500;
+constexpr int kSilenceLimitMs = 5000;
+constexpr unsigned long kWorkerPassMs = 30;
+constexpr quint8 kConnectHeartbeatId = SerialLink::_ConnectHeartbeat;
+constexpr int kPayloadOffset = 8;
+} // namespace
+
+SerialLink::SerialLink(QObject *parent) : QThread(parent)
+{
+    resendTimer = new QTimer(this);
+    reconnectTimer = new QTimer(this);
+    connect(resendTimer, &QTimer::timeout, this, &SerialLink::SlotResendData);
+    connect(reconnectTimer, &QTimer::timeout, this, &SerialLink::SlotReconnect);
+    connect(this, &SerialLink::SignalResendEnable, this, &SerialLink::SlotResendEnable);
+}
+
+SerialLink::~SerialLink()
+{
+    stopWorker();
+}
+
+void SerialLink::stopWorker()
+{
+    stopRequested = true;
+    wait();
+}
+
+void SerialLink::attachPort(SerialPort *port)
+{
+    connect(port, &SerialPort::SignalReadAll, this, &SerialLink::SlotReceiveData);
+    connect(port, &SerialPort::SignalSerialPortError, this, &SerialLink::SlotDisconnect);
+    connect(this, &SerialLink::SignalSendData, port, &SerialPort::SlotWriteData);
+}
+
+bool SerialLink::isHandshaked() const
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    return handshaked;
+}
+
+SerialLink::LinkState SerialLink::linkState() const
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    LinkState state;
+    state.expectedId = expectedId;
+    state.expectedSub = expectedSub;
+    state.resendEnabled = resendEnabled;
+    state.lastFrame = lastFrame;
+    state.handshaked = handshaked;
+    return state;
+}
+
+// ---- Sending (GUI thread) ----
+
+QByteArray SerialLink::buildFrame(quint8 id, quint8 length, const QByteArray &payload) const
+{
+    return framecodec::buildFrame(id, length, payload);
+}
+
+void SerialLink::sendFrame(quint8 id, quint8 length, const QByteArray &payload)
+{
+    const QByteArray frame = buildFrame(id, length, payload);
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        lastFrame = frame;
+    }
+    emit SignalSendData(frame);
+}
+
+void SerialLink::expectReply(quint8 id, quint8 sub, bool resend)
+{
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        expectedId = id;
+        expectedSub = sub;
+        resendEnabled = resend;
+    }
+    emit SignalResendEnable(resend);
+}
+
+void SerialLink::clearResend()
+{
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        resendEnabled = false;
+        lastFrame.clear();
+    }
+    emit SignalResendEnable(false);
+}
+
+bool SerialLink::clearResendIfExpecting(quint8 id, quint8 sub)
+{
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        if (expectedId != id || expectedSub != sub)
+            return false;
+        resendEnabled = false;
+        lastFrame.clear();
+    }
+    emit SignalResendEnable(false);
+    return true;
+}
+
+void SerialLink::connectLine()
+{
+    if (!isRunning()) {
+        stopRequested = false;
+        start(QThread::InheritPriority);
+    }
+    // One link timer: the connect cycle calls this again for every port it
+    // tries, and each extra timer would add another connect request per tick.
+    if (heartbeatTimerId != 0)
+        killTimer(heartbeatTimerId);
+    heartbeatTimerId = startTimer(kLinkIntervalMs, Qt::CoarseTimer);
+    sendConnect();
+}
+
+void SerialLink::sendConnect()
+{
+    if (firmwareSending)
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    QByteArray payload;
+    payload.append(char(heartbeatByte));
+    payload.append(char(date.year() % 100));
+    payload.append(char(date.month()));
+    payload.append(char(date.day()));
+    payload.append(char(time.hour()));
+    payload.append(char(time.minute()));
+    payload.append(char(time.second()));
+    sendFrame(kConnectHeartbeatId, quint8(payload.size()), payload);
+    // The connect request is repeated by the link timer, not by the resend timer.
+    expectReply(kConnectHeartbeatId, 0, false);
+}
+
+void SerialLink::sendHeartbeat(ulong flagBit)
+{
+    const QByteArray payload(1, char(flagBit & 0xFF));
+    emit SignalSendData(buildFrame(kConnectHeartbeatId, 1, payload));
+}
+
+void SerialLink::sendDisconnect()
+{
+    emit SignalSendData(buildFrame(kConnectHeartbeatId, 0, QByteArray()));
+    // Quietly back to connecting: the link timer sends connect requests again.
+    setHandshaked(false);
+}
+
+void SerialLink::timerEvent(QTimerEvent *event)
+{
+    if (!isHandshaked()) {
+        sendConnect();
+        return;
+    }
+    if (event->timerId() == heartbeatTimerId)
+        sendHeartbeat(heartbeatByte);
+}
+
+// ---- Link state slots (GUI thread) ----
+
+void SerialLink::SlotReceiveData(QByteArray data)
+{
+    {
+        std::lock_guard<std::mutex> lock(rxMutex);
+        rxBuffer.append(data);
+    }
+    reconnectTimer->start(kSilenceLimitMs);
+}
+
+void SerialLink::resetLink()
+{
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        handshaked = false;
+        resendEnabled = false;
+        lastFrame.clear();
+    }
+    firmwareSending = false;
+    emit SignalHandShaked(false);
+    emit SignalResendEnable(false);
+}
+
+void SerialLink::SlotDisconnect()
+{
+    resetLink();
+}
+
+void SerialLink::SlotReconnect()
+{
+    reconnectTimer->stop();
+    resetLink();
+}
+
+void SerialLink::SlotResendData()
+{
+    QByteArray frame;
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        if (!handshaked)
+            return;
+        frame = lastFrame;
+    }
+    // Nothing to repeat once a reply has cleared the frame.
+    if (!frame.isEmpty())
+        emit SignalSendData(frame);
+}
+
+void SerialLink::SlotResendEnable(bool enable)
+{
+    if (enable && !resendTimer->isActive())
+        resendTimer->start(kResendIntervalMs);
+    else if (!enable && resendTimer->isActive())
+        resendTimer->stop();
+}
+
+void SerialLink::setHandshaked(bool value)
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    handshaked = value;
+}
+
+// ---- Worker thread ----
+
+void SerialLink::run()
+{
+    while (!stopRequested) {
+        processReceived();
+        QThread::msleep(kWorkerPassMs);
+    }
+}
+
+int SerialLink::processReceived()
+{
+    QList<QByteArray> frames;
+    {
+        std::lock_guard<std::mutex> lock(rxMutex);
+        frames = framecodec::extractFrames(pendingBytes, rxBuffer);
+        rxBuffer.clear();
+    }
+    // The decoder lists the newest frame first; handle them as they arrived.
+    for (int i = frames.size() - 1; i >= 0; --i)
+        dispatchFrame(frames.at(i));
+    return frames.size();
+}
+
+const std::vector<QMetaMethod> &SerialLink::handlerTable()
+{
+    std::call_once(handlerTableOnce, [this] {
+        handlers.assign(256, QMetaMethod());
+        const QMetaObject *meta = metaObject();
+        const QMetaEnum keys = QMetaEnum::fromType<cmdtype>();
+        for (int i = 0; i < keys.keyCount(); ++i) {
+            const QByteArray signature = QByteArray("replyUav") + keys.key(i) + "(QByteArray)";
+            const int index = meta->indexOfMethod(signature.constData());
+            if (index >= 0)
+                handlers[size_t(keys.value(i) & 0xFF)] = meta->method(index);
+        }
+    });
+    return handlers;
+}
+
+bool SerialLink::dispatchFrame(const QByteArray &frame)
+{
+    if (frame.size() <= 6)
+        return false;
+    const QMetaMethod &handler = handlerTable()[quint8(frame.at(6))];
+    if (!handler.isValid())
+        return false; // no key, or no handler for it
+    return handler.invoke(this, Qt::DirectConnection, Q_ARG(QByteArray, frame));
+}
+
+// ---- Handshake and heartbeat replies (worker thread) ----
+
+void SerialLink::replyUav_ConnectHeartbeat(const QByteArray &frame)
+{
+    clearResendIfExpecting(kConnectHeartbeatId, 0);
+    if (frame.size() <= kPayloadOffset + 2)
+        return; // no payload byte
+    if (frame.at(kPayloadOffset) == 0) {
+        setHandshaked(true);
+        emit SignalHandShaked(true);
+    }
+}

@@ -1,0 +1,128 @@
+// Waypoint upload (0x81) and the aircraft's UTC clock (0x91).
+
+#include "link/seriallink.h"
+
+#include <QDebug>
+
+RouteBound SerialLink::routeBound() const
+{
+    std::lock_guard<std::mutex> lock(recordMutex);
+    return routeRecord;
+}
+
+void SerialLink::setRouteBound(const RouteBound &route)
+{
+    std::lock_guard<std::mutex> lock(recordMutex);
+    routeRecord = route;
+}
+
+WayPointBound SerialLink::wayPointBound() const
+{
+    std::lock_guard<std::mutex> lock(recordMutex);
+    return wayPointRecord;
+}
+
+void SerialLink::setWayPointBound(const WayPointBound &waypoint)
+{
+    std::lock_guard<std::mutex> lock(recordMutex);
+    wayPointRecord = waypoint;
+}
+
+UTCTime SerialLink::utcTime() const
+{
+    std::lock_guard<std::mutex> lock(recordMutex);
+    return utcRecord;
+}
+
+// Every 0x81 use waits for a 2-byte acknowledgement (the expected sub-code of
+// 0x81 is a reply length).
+static constexpr quint8 kAckLength = 2;
+
+void SerialLink::sendUav_GlobalWayPointBound()
+{
+    sendMessage(_WayPointBound, routeBound().payload(), kAckLength);
+}
+
+void SerialLink::sendUav_WayPointBound()
+{
+    if (firmwareSending)
+        return;
+    const WayPointBound wp = wayPointBound();
+    qDebug() << "WP_No     =" << int(wp.WP_No);
+    qDebug() << "WP_ID     =" << int(wp.WP_ID);
+    qDebug() << "WP_Lon    =" << wp.WP_Lon;
+    qDebug() << "WP_Lat    =" << wp.WP_Lat;
+    qDebug() << "WP_Alt    =" << wp.WP_Alt;
+    qDebug() << "WP_V      =" << int(qint8(wp.WP_V));
+    qDebug() << "WP_Head   =" << int(wp.WP_Head);
+    qDebug() << "WP_Delay  =" << wp.WP_Delay;
+    sendMessage(_WayPointBound, wp.uploadPayload(), kAckLength);
+}
+
+void SerialLink::requestUav_WayPointBound(uint8_t wpNum)
+{
+    sendMessage(_WayPointBound, QByteArray(1, char(wpNum)), kAckLength);
+}
+
+void SerialLink::requestUav_UTCTime()
+{
+    const QByteArray payload("\x01\x00", 2);
+    qDebug() << "char(0)= " << payload.size();
+    sendMessage(_UTCTime, payload, 0);
+}
+
+void SerialLink::requestUav_wpUTCTime(ulong wpNo)
+{
+    QByteArray payload;
+    payload.append(char(0x02));
+    payload.append(char(wpNo & 0xFF));
+    sendMessage(_UTCTime, payload, 0, false);
+}
+
+void SerialLink::replyUav_WayPointBound(const QByteArray &frame)
+{
+    const QByteArray payload = payloadOf(frame);
+    const int length = payload.size();
+    if (length == kAckLength) {
+        const quint8 k = quint8(payload.at(0));
+        const qint8 error = qint8(payload.at(1));
+        if (error != 0) {
+            // The aircraft refused this frame: it goes on being re-sent.
+            qDebug() << "WayPointBound Error =" << error;
+            return;
+        }
+        clearResendIfExpecting(_WayPointBound, kAckLength);
+        emit SignalUploadWPPathReply(_WayPointBound, k);
+        return;
+    }
+    // Any other length never matches the expectation, so it cannot stop a resend.
+    if (length == WayPointBound::kSize) {
+        WayPointBound wp;
+        WayPointBound::fromPayload(payload, &wp);
+        setWayPointBound(wp);
+        qDebug() << "WP_No    =" << int(wp.WP_No);
+        qDebug() << "WP_ID    =" << int(wp.WP_ID);
+        qDebug() << "WP_Lon   =" << wp.WP_Lon;
+        qDebug() << "WP_Lat   =" << wp.WP_Lat;
+        qDebug() << "WP_Alt   =" << wp.WP_Alt;
+        qDebug() << "WP_V     =" << int(wp.WP_V);
+        qDebug() << "WP_Head  =" << int(wp.WP_Head);
+        qDebug() << "WP_Delay =" << wp.WP_Delay;
+        qDebug() << "WP2      =" << int(wp.WP2);
+    }
+}
+
+void SerialLink::replyUav_UTCTime(const QByteArray &frame)
+{
+    const QByteArray payload = payloadOf(frame);
+    if (payload.isEmpty() || quint8(payload.at(0)) != 0xFF)
+        return;
+    UTCTime time;
+    if (!UTCTime::fromBytes(payload.mid(1), &time))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(recordMutex);
+        utcRecord = time;
+    }
+    emit SignalReturnInfo(_UTCTime, QString());
+}
