@@ -381,7 +381,7 @@ FlightModel::Target FlightModel::routeTarget() const
     return target;
 }
 
-bool FlightModel::flyToward(const Target &target, double hSpeed, double upSpeed, double downSpeed, double dt)
+bool FlightModel::flyToward(const Target &target, double hSpeed, double upSpeed, double downSpeed)
 {
     const double dN = target.n - posN, dE = target.e - posE, dU = target.u - posU;
     const double dist = std::hypot(dN, dE);
@@ -391,7 +391,6 @@ bool FlightModel::flyToward(const Target &target, double hSpeed, double upSpeed,
     cmdE = dist > 1e-6 ? dE / dist * speed : 0;
     const double vWant = std::copysign(std::sqrt(2.0 * kAccelUp * 0.8 * std::fabs(dU)), dU);
     cmdU = std::clamp(std::clamp(1.5 * dU, -downSpeed, upSpeed), -std::fabs(vWant), std::fabs(vWant));
-    (void)dt;
     return dist < kArrive && std::fabs(dU) < 0.2 && groundSpeed() < 0.6;
 }
 
@@ -403,7 +402,7 @@ void FlightModel::stepPhase(double dt)
     case Phase::Landed:
         break;
     case Phase::TakeOff:
-        flyToward(hold, 2.0, kClimbRate, kDescentRate, dt);
+        flyToward(hold, 2.0, kClimbRate, kDescentRate);
         if (sub == 0 && posU >= kTakeOffHeight - 0.05)
             enter(Phase::TakeOff, 1);
         else if (sub == 1 && phaseTime >= 1.0) {
@@ -412,18 +411,18 @@ void FlightModel::stepPhase(double dt)
         }
         break;
     case Phase::Hover:
-        flyToward(hold, 2.0, kClimbRate, kDescentRate, dt);
+        flyToward(hold, 2.0, kClimbRate, kDescentRate);
         break;
     case Phase::Route: {
         if (routeClimb) {
-            flyToward(hold, 2.0, kClimbRate, kDescentRate, dt);
+            flyToward(hold, 2.0, kClimbRate, kDescentRate);
             if (posU >= hold.u - 0.1)
                 routeClimb = false;
             break;
         }
         const SimWaypoint &wp = wps.at(routeIndex);
         if (holdLeft >= 0) {
-            flyToward(routeTarget(), wp.speed, kClimbRate, kDescentRate, dt);
+            flyToward(routeTarget(), wp.speed, kClimbRate, kDescentRate);
             holdLeft -= dt;
             if (holdLeft < 0) {
                 if (++routeIndex >= wps.size()) {
@@ -434,52 +433,52 @@ void FlightModel::stepPhase(double dt)
             }
             break;
         }
-        if (flyToward(routeTarget(), wp.speed, kClimbRate, kDescentRate, dt)) {
+        if (flyToward(routeTarget(), wp.speed, kClimbRate, kDescentRate)) {
             reached.insert(wp.number, QDateTime::currentDateTimeUtc());
             holdLeft = wp.delay;
         }
         break;
     }
     case Phase::Guided:
-        if (flyToward(hold, guidedSpeed, kClimbRate, kDescentRate, dt) && sub == 0)
+        if (flyToward(hold, guidedSpeed, kClimbRate, kDescentRate) && sub == 0)
             enter(Phase::Guided, 1);
         break;
     case Phase::Return:
         switch (sub) {
         case 0: // getting ready: stop where it is
-            flyToward(hold, 2.0, kClimbRate, kDescentRate, dt);
+            flyToward(hold, 2.0, kClimbRate, kDescentRate);
             if (phaseTime >= 1.0) {
                 hold = {posN, posE, std::max(posU, returnHeightM)};
                 enter(Phase::Return, 1);
             }
             break;
         case 1: // climbing to the return height
-            flyToward(hold, 2.0, kClimbRate, kDescentRate, dt);
+            flyToward(hold, 2.0, kClimbRate, kDescentRate);
             if (posU >= hold.u - 0.1) {
                 hold = {0, 0, hold.u};
                 enter(Phase::Return, 2);
             }
             break;
         case 2: // flying back above home
-            if (flyToward(hold, kReturnSpeed, kClimbRate, kDescentRate, dt))
+            if (flyToward(hold, kReturnSpeed, kClimbRate, kDescentRate))
                 enter(Phase::Return, 3);
             break;
         case 3: // hovering above home
-            flyToward(hold, 2.0, kClimbRate, kDescentRate, dt);
+            flyToward(hold, 2.0, kClimbRate, kDescentRate);
             if (phaseTime >= 2.0) {
                 hold = {0, 0, std::min(posU, kFinalHeight)};
                 enter(Phase::Return, 4);
             }
             break;
         case 4: // going down
-            flyToward(hold, 2.0, kClimbRate, kDescentRate, dt);
+            flyToward(hold, 2.0, kClimbRate, kDescentRate);
             if (posU <= kFinalHeight + 0.05) {
                 hold = {0, 0, 0};
                 enter(Phase::Return, 5);
             }
             break;
         default: // landing
-            flyToward(hold, 2.0, kClimbRate, kFinalRate, dt);
+            flyToward(hold, 2.0, kClimbRate, kFinalRate);
             if (posU <= 0.02)
                 touchDown();
             break;
@@ -488,19 +487,19 @@ void FlightModel::stepPhase(double dt)
     case Phase::Land:
         switch (sub) {
         case 0: // to the land point: where the command found it
-            flyToward(hold, 3.0, kClimbRate, kDescentRate, dt);
+            flyToward(hold, 3.0, kClimbRate, kDescentRate);
             if (phaseTime >= 0.5 && groundSpeed() < 0.3)
                 enter(Phase::Land, 1);
             break;
         case 1: // hovering above it
-            flyToward(hold, 2.0, kClimbRate, kDescentRate, dt);
+            flyToward(hold, 2.0, kClimbRate, kDescentRate);
             if (phaseTime >= 1.0) {
                 hold.u = 0;
                 enter(Phase::Land, 2);
             }
             break;
         default: // going down
-            flyToward(hold, 2.0, kClimbRate, posU > kFinalHeight ? kDescentRate : kFinalRate, dt);
+            flyToward(hold, 2.0, kClimbRate, posU > kFinalHeight ? kDescentRate : kFinalRate);
             if (posU <= 0.02)
                 touchDown();
             break;

@@ -113,7 +113,7 @@ private:
     void enter(Phase p, int sub = 0);
     void resetRouteTask();
     void stepPhase(double dt);
-    bool flyToward(const Target &target, double hSpeed, double upSpeed, double downSpeed, double dt);
+    bool flyToward(const Target &target, double hSpeed, double upSpeed, double downSpeed);
     void integrate(double dt);
     void touchDown();
     Target routeTarget() const;

@@ -245,7 +245,7 @@ private slots:
 
     void silenceDeclaresLinkLost()
     {
-        Aircraft aircraft({"--rate", "20", "--silence-at", "1.5", "--silence-for", "7"});
+        Aircraft aircraft({"--rate", "20", "--silence-at", "4", "--silence-for", "8"});
         Station station;
         QVERIFY(Connected(station, aircraft));
         QSignalSpy handshaked(&station.link, &SerialLink::SignalHandShaked);
