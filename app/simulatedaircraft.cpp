@@ -32,7 +32,7 @@ void SimulatedAircraft::start(const QStringList &extraArguments)
     firstLine.clear();
     device.clear();
     process.start(QCoreApplication::applicationDirPath() + "/ferra-sim",
-                  QStringList{"--pty"} + extraArguments);
+                  QStringList{"--pty", "--stop-with-parent"} + extraArguments);
 }
 
 void SimulatedAircraft::stop()

@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +45,15 @@ int main(int argc, char *argv[])
     if (!options.seedGiven) {
         options.seed = quint32(QDateTime::currentMSecsSinceEpoch());
         std::fprintf(stderr, "ferra-sim: seed %u\n", options.seed);
+    }
+
+    if (options.stopWithParent) {
+        // A station that crashes or is killed never runs its destructors: the
+        // kernel tells this process instead.
+        const pid_t parent = ::getppid();
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            return 0; // gone already
     }
 
     SimPty line;

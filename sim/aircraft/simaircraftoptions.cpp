@@ -55,6 +55,10 @@ bool SimAircraftOptions::parse(const QStringList &arguments, QString *error, boo
             pty = true;
             continue;
         }
+        if (arg == "--stop-with-parent") {
+            stopWithParent = true;
+            continue;
+        }
         if (arg == "--refuse-connect") {
             refuseConnect = true;
             continue;
@@ -117,6 +121,7 @@ QString SimAircraftOptions::helpText()
         "                         (default 3); before it take-off, route and return answer 1\n"
         "  --link-timeout S       wall seconds without a frame from the station before warning_code\n"
         "                         bit 2 (link lost) is set (default 2)\n"
+        "  --stop-with-parent     exit when the process that started this one ends, however it ends\n"
         "  --failsafe S           failsafe: an airborne aircraft that has heard nothing from the station\n"
         "                         for S wall seconds returns home and lands (default 5; 0 = never)\n"
         "\n"

@@ -10,6 +10,7 @@ struct SimAircraftOptions
 {
     bool pty = false;
     QString device;
+    bool stopWithParent = false; // the station's --simulate child goes when the station goes
     double rate = 1.0;
     double lat = 30.2741;
     double lon = 120.1551;

@@ -74,6 +74,17 @@ private:
     QTimer heartbeat;
 };
 
+// Running, not merely a zombie waiting to be reaped.
+bool Alive(qint64 pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close > 0 && text.mid(close + 2, 1) != "Z";
+}
+
 quint16 Status(const QByteArray &sta)
 {
     return sta.size() >= 6 ? quint16(quint8(sta.at(4)) | quint8(sta.at(5)) << 8) : 0xFFFF;
@@ -163,6 +174,31 @@ private slots:
         QCOMPARE(station.count(0x41), 0);
         p.terminate();
         QVERIFY(p.waitForFinished(10000));
+    }
+
+    // The station's child stops even when the station is killed outright.
+    void stopsWithItsParent()
+    {
+        QProcess shell;
+        shell.start("/bin/sh", {"-c", "\"$0\" --pty --stop-with-parent --seed 1 & echo pid $!; wait",
+                                FerraProgram("ferra-sim")});
+        qint64 pid = 0;
+        bool running = false;
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     while (shell.canReadLine()) {
+                                         const QByteArray line = shell.readLine().trimmed();
+                                         if (line.startsWith("pid "))
+                                             pid = line.mid(4).toLongLong();
+                                         else if (line.startsWith("/dev/pts/"))
+                                             running = true;
+                                     }
+                                     return pid > 0 && running;
+                                 }()),
+                                 10000);
+        QVERIFY(Alive(pid));
+        shell.kill(); // no chance to clean up
+        QVERIFY(shell.waitForFinished(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!Alive(pid), 10000);
     }
 
     void simulateOption()
