@@ -3,6 +3,8 @@
 // radio, a refused connect, a silent aircraft; and the console station flying
 // a mission from a mission file.
 
+#include "app/launchoptions.h"
+#include "app/simulatedaircraft.h"
 #include "link/framecodec.h"
 #include "link/seriallink.h"
 #include "link/serialport.h"
@@ -264,6 +266,25 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(station.sentWith(0xC1, 7) > requestsAtLoss + 1, kWait); // asking again
         // Once the radio is back, the station is accepted again.
         QTRY_VERIFY_WITH_TIMEOUT(station.link.isHandshaked(), kWait);
+    }
+
+    // --simulate: the child's device is offered by the port scan and answers.
+    void simulatedAircraftIsOffered()
+    {
+        LaunchOptions::current() = LaunchOptions();
+        SimulatedAircraft simulator;
+        QSignalSpy ready(&simulator, &SimulatedAircraft::ready);
+        simulator.start({"--rate", "10"});
+        QVERIFY(ready.wait(kWait));
+
+        Station station;
+        QCOMPARE(station.port.scanPorts(), 1);
+        QCOMPARE(station.port.portNames(), QStringList{simulator.devicePath()});
+        QSignalSpy handshaked(&station.link, &SerialLink::SignalHandShaked);
+        QVERIFY(station.open(station.port.portNames().first()));
+        QVERIFY(handshaked.wait(kWait));
+        QVERIFY(station.link.isHandshaked());
+        LaunchOptions::current() = LaunchOptions();
     }
 
     // ferra-link, the console station, flies a mission file against ferra-sim.
