@@ -40,8 +40,8 @@ public:
     {
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(FerraProgram("ferra-sim"),
-                      QStringList{"--pty", "--lat", QString::number(kHomeLat, 'f', 7), "--lon",
-                                  QString::number(kHomeLon, 'f', 7)} +
+                      QStringList{"--pty", "--stop-with-parent", "--lat", QString::number(kHomeLat, 'f', 7),
+                                  "--lon", QString::number(kHomeLon, 'f', 7)} +
                           args);
     }
     ~Aircraft()
@@ -67,6 +67,9 @@ private:
 // The station's side: the real transport and link.
 struct Station
 {
+    // Receives the link's signals on this (the GUI) thread: the link emits most
+    // of them from its worker, and the lists below are read here.
+    QObject context;
     SerialPort port;
     SerialLink link;
     QList<QByteArray> sent;     // every frame the link put on the wire, resends included
@@ -74,6 +77,7 @@ struct Station
     QList<QPair<int, int>> statuses;
     QList<int> destinations;
     QList<QPair<int, int>> replies;
+    QList<bool> handshakes; // SignalHandShaked, in order
     bool pumpOn = false;
     QByteArray pending;
 
@@ -81,23 +85,27 @@ struct Station
     {
         port.setPortLister([] { return QList<SerialPort::PortDescription>{}; });
         link.attachPort(&port);
-        QObject::connect(&link, &SerialLink::SignalSendData, [this](const QByteArray &f) { sent << f; });
-        QObject::connect(&port, &SerialPort::SignalReadAll, [this](const QByteArray &bytes) {
+        QObject::connect(&link, &SerialLink::SignalSendData, &context,
+                         [this](const QByteArray &f) { sent << f; });
+        QObject::connect(&port, &SerialPort::SignalReadAll, &context, [this](const QByteArray &bytes) {
             const QList<QByteArray> got = framecodec::extractFrames(pending, bytes);
             for (int i = got.size() - 1; i >= 0; --i)
                 received << got.at(i);
         });
-        QObject::connect(&link, &SerialLink::SignalFlightStatusValue, [this](int mode, int status) {
+        QObject::connect(&link, &SerialLink::SignalFlightStatusValue, &context, [this](int mode, int status) {
             if (statuses.isEmpty() || statuses.last() != qMakePair(mode, status))
                 statuses << qMakePair(mode, status);
         });
-        QObject::connect(&link, &SerialLink::SignalFlightNextWayPoint, [this](int n) {
+        QObject::connect(&link, &SerialLink::SignalFlightNextWayPoint, &context, [this](int n) {
             if (destinations.isEmpty() || destinations.last() != n)
                 destinations << n;
         });
-        QObject::connect(&link, &SerialLink::SignalInstructReply,
+        QObject::connect(&link, &SerialLink::SignalInstructReply, &context,
                          [this](int instruct, int reply) { replies << qMakePair(instruct, reply); });
-        QObject::connect(&link, &SerialLink::SignalWaterPumpSwitch, [this](bool on) { pumpOn |= on; });
+        QObject::connect(&link, &SerialLink::SignalHandShaked, &context,
+                         [this](bool ok) { handshakes << ok; });
+        QObject::connect(&link, &SerialLink::SignalWaterPumpSwitch, &context,
+                         [this](bool on) { pumpOn |= on; });
     }
     ~Station() { link.stopWorker(); }
 
@@ -148,11 +156,11 @@ QList<WayPointBound> Route()
 
 bool Connected(Station &station, Aircraft &aircraft)
 {
-    QSignalSpy handshaked(&station.link, &SerialLink::SignalHandShaked);
     [&] { QTRY_VERIFY_WITH_TIMEOUT(!aircraft.device().isEmpty(), kWait); }();
     if (aircraft.device().isEmpty() || !station.open(aircraft.device()))
         return false;
-    return handshaked.wait(kWait) && station.link.isHandshaked();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(station.handshakes.contains(true), kWait); }();
+    return station.link.isHandshaked();
 }
 
 } // namespace
@@ -233,15 +241,13 @@ private slots:
     {
         Aircraft aircraft({"--rate", "20", "--refuse-connect"});
         Station station;
-        QSignalSpy handshaked(&station.link, &SerialLink::SignalHandShaked);
         QTRY_VERIFY_WITH_TIMEOUT(!aircraft.device().isEmpty(), kWait);
         QVERIFY(station.open(aircraft.device()));
         // Refused three times, and still asking.
         QTRY_VERIFY_WITH_TIMEOUT(station.receivedWith(0xC1, QByteArray(1, 1)) >= 3, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(station.sentWith(0xC1, 7) >= 5, kWait);
         QVERIFY(!station.link.isHandshaked());
-        for (const QList<QVariant> &signal : handshaked)
-            QVERIFY(!signal.first().toBool());
+        QVERIFY(!station.handshakes.contains(true));
         QCOMPARE(station.sentWith(0xC1, 1), 0); // never a heartbeat
     }
 
@@ -250,17 +256,9 @@ private slots:
         Aircraft aircraft({"--rate", "20", "--silence-at", "4", "--silence-for", "8"});
         Station station;
         QVERIFY(Connected(station, aircraft));
-        QSignalSpy handshaked(&station.link, &SerialLink::SignalHandShaked);
         // Every heartbeat answer says true again; about 5 s after the aircraft
         // fell silent the station says false.
-        const auto lost = [&handshaked] {
-            for (const QList<QVariant> &signal : handshaked) {
-                if (!signal.first().toBool())
-                    return true;
-            }
-            return false;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(lost(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(station.handshakes.contains(false), kWait);
         QVERIFY(!station.link.isHandshaked());
         const int requestsAtLoss = station.sentWith(0xC1, 7);
         QTRY_VERIFY_WITH_TIMEOUT(station.sentWith(0xC1, 7) > requestsAtLoss + 1, kWait); // asking again
@@ -280,9 +278,8 @@ private slots:
         Station station;
         QCOMPARE(station.port.scanPorts(), 1);
         QCOMPARE(station.port.portNames(), QStringList{simulator.devicePath()});
-        QSignalSpy handshaked(&station.link, &SerialLink::SignalHandShaked);
         QVERIFY(station.open(station.port.portNames().first()));
-        QVERIFY(handshaked.wait(kWait));
+        QTRY_VERIFY_WITH_TIMEOUT(station.handshakes.contains(true), kWait);
         QVERIFY(station.link.isHandshaked());
         LaunchOptions::current() = LaunchOptions();
     }
