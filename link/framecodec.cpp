@@ -1,5 +1,8 @@
 #include "link/framecodec.h"
 
+#include <cstring>
+#include <vector>
+
 namespace framecodec {
 
 namespace {
@@ -73,11 +76,22 @@ QList<QByteArray> extractFrames(QByteArray &pending, const QByteArray &newBytes)
 {
     pending.append(newBytes);
     QList<QByteArray> frames;
-    if (!pending.contains(kHeader)) {
+    const char *data = pending.constData();
+    const int size = pending.size();
+
+    // Where the headers are, found in one sweep: candidates run from one
+    // header to the next, and joins walk back over the same positions.
+    std::vector<int> headers;
+    for (const char *p = data;
+         (p = static_cast<const char *>(memchr(p, kHeader[0], size_t(data + size - p)))); ++p) {
+        if (p + 1 < data + size && p[1] == kHeader[1])
+            headers.push_back(int(p - data));
+    }
+    if (headers.empty()) {
         // Everything stays pending until a header arrives. Only bytes from a
         // header on can ever be part of a frame, so a long run without one is
         // cut to its newest bytes instead of growing without bound.
-        if (pending.size() > kMaxDownlinkFrame)
+        if (size > kMaxDownlinkFrame)
             pending = pending.right(kMaxDownlinkFrame);
         return frames;
     }
@@ -88,29 +102,22 @@ QList<QByteArray> extractFrames(QByteArray &pending, const QByteArray &newBytes)
     // across chunks is still whole on the next pass. A tail longer than the
     // longest possible frame can never complete and is dropped, so a stream of
     // garbage after a header cannot grow the carry-over without bound.
-    const char *data = pending.constData();
-    const int size = pending.size();
+    // Bytes before the first header are dropped.
     int carryStart = -1;
     bool extendingCarry = true;
-    bool tail = true; // the candidate at the very end of the stream
-    int end = size;   // data[0, end) is still to be looked at
-    while (end >= 2) {
-        // (A negative start position would make lastIndexOf search the whole
-        // array, hence the loop condition.)
-        const int start = pending.lastIndexOf(kHeader, end - 2);
-        if (start < 0)
-            break; // bytes before the first header: dropped
+    int end = size; // data[0, end) is still to be looked at
+    for (int i = int(headers.size()) - 1; i >= 0; --i) {
+        const int start = headers[size_t(i)];
 
         // At the end of the stream, a candidate that checks out but is shorter
         // than its length byte says is most likely the front of a frame whose
         // rest is still on the wire, whose CRC matched by chance (every chunk
-        // boundary gives a frame's front a 1 in 65536 chance). It waits for
-        // more bytes; once a newer header follows it, it is judged by its CRC
-        // alone like every other candidate.
-        const bool good =
-            IsGoodFrame(data + start, end - start) && !(tail && end - start < DeclaredSize(data + start));
-        tail = false;
-        if (good) {
+        // boundary gives a frame's front a 1 in 65536 chance). It waits while
+        // bytes keep coming; once a newer header follows it, or a pass brings
+        // nothing new, it is judged by its CRC alone like every other candidate.
+        const bool stillArriving = end == size && !newBytes.isEmpty();
+        if (IsGoodFrame(data + start, end - start) &&
+            !(stillArriving && end - start < DeclaredSize(data + start))) {
             frames.append(pending.mid(start, end - start));
             extendingCarry = false;
             end = start;
@@ -121,19 +128,21 @@ QList<QByteArray> extractFrames(QByteArray &pending, const QByteArray &newBytes)
         // payload itself contained EB 90. A joined candidate must also match
         // its own length byte: this keeps a good frame before the piece from
         // being swallowed, and spares the CRC for most of the joins tried.
-        int joined = start;
-        bool recovered = false;
-        while (!recovered) {
-            joined = joined > 0 ? pending.lastIndexOf(kHeader, joined - 1) : -1;
-            if (joined < 0 || end - joined > kMaxDownlinkFrame)
+        int recovered = -1;
+        for (int j = i - 1; j >= 0 && end - headers[size_t(j)] <= kMaxDownlinkFrame; --j) {
+            const int joined = headers[size_t(j)];
+            if (end - joined >= kDownlinkOverhead && end - joined == DeclaredSize(data + joined) &&
+                IsGoodFrame(data + joined, end - joined)) {
+                recovered = j;
                 break;
-            recovered = end - joined >= kDownlinkOverhead && end - joined == DeclaredSize(data + joined) &&
-                        IsGoodFrame(data + joined, end - joined);
+            }
         }
-        if (recovered) {
+        if (recovered >= 0) {
+            const int joined = headers[size_t(recovered)];
             frames.append(pending.mid(joined, end - joined));
             extendingCarry = false;
             end = joined;
+            i = recovered;
             continue;
         }
         if (extendingCarry && size - start <= kMaxDownlinkFrame)

@@ -33,7 +33,8 @@ QByteArray buildDownlinkFrame(quint8 id, const QByteArray &payload);
 //
 // Frame boundaries come from header occurrences and the CRC alone; the length
 // byte is not trusted for framing. It is consulted only to hold back the last
-// candidate while it is shorter than it announces, and to confirm a recovered
+// candidate while it is shorter than it announces and more bytes are still
+// arriving (a pass with no new bytes releases it), and to confirm a recovered
 // frame: a payload that happens to contain EB 90 splits its frame into pieces,
 // and a piece that fails is retried joined to the pieces before it (nearest
 // first, up to the longest possible frame) before it is given up. Candidates

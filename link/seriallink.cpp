@@ -17,6 +17,16 @@ constexpr int kSilenceLimitMs = 5000;
 constexpr unsigned long kWorkerPassMs = 30;
 constexpr quint8 kConnectHeartbeatId = SerialLink::_ConnectHeartbeat;
 constexpr int kPayloadOffset = 8;
+
+// Byte arrays share their data and count references with atomics inside Qt's
+// own library, where ThreadSanitizer cannot see them. Whatever one thread hands
+// to the other through the link's locked members is therefore a copy of the
+// bytes, never shared data, so no buffer is ever released by a thread other
+// than the one that last used it under the lock.
+QByteArray DeepCopy(const QByteArray &bytes)
+{
+    return QByteArray(bytes.constData(), bytes.size());
+}
 } // namespace
 
 SerialLink::SerialLink(QObject *parent) : QThread(parent)
@@ -37,6 +47,10 @@ void SerialLink::stopWorker()
 {
     stopRequested = true;
     wait();
+    // QThread::wait synchronises through Qt's own mutex, which ThreadSanitizer
+    // cannot see; this acquire pairs with the release at the end of run(), so
+    // everything the worker did is visibly finished before our members go.
+    workerFinished.load(std::memory_order_acquire);
 }
 
 void SerialLink::attachPort(SerialPort *port)
@@ -59,7 +73,7 @@ SerialLink::LinkState SerialLink::linkState() const
     state.expectedId = expectedId;
     state.expectedSub = expectedSub;
     state.resendEnabled = resendEnabled;
-    state.lastFrame = lastFrame;
+    state.lastFrame = DeepCopy(lastFrame);
     state.handshaked = handshaked;
     return state;
 }
@@ -76,7 +90,7 @@ void SerialLink::sendFrame(quint8 id, quint8 length, const QByteArray &payload)
     const QByteArray frame = buildFrame(id, length, payload);
     {
         std::lock_guard<std::mutex> lock(stateMutex);
-        lastFrame = frame;
+        lastFrame = DeepCopy(frame);
     }
     emit SignalSendData(frame);
 }
@@ -119,6 +133,7 @@ void SerialLink::connectLine()
 {
     if (!isRunning()) {
         stopRequested = false;
+        workerFinished = false;
         start(QThread::InheritPriority);
     }
     // One link timer: the connect cycle calls this again for every port it
@@ -178,7 +193,7 @@ void SerialLink::SlotReceiveData(QByteArray data)
 {
     {
         std::lock_guard<std::mutex> lock(rxMutex);
-        rxBuffer.append(data);
+        rxBuffer.append(data.constData(), data.size()); // a copy: see DeepCopy
     }
     reconnectTimer->start(kSilenceLimitMs);
 }
@@ -214,7 +229,7 @@ void SerialLink::SlotResendData()
         std::lock_guard<std::mutex> lock(stateMutex);
         if (!handshaked)
             return;
-        frame = lastFrame;
+        frame = DeepCopy(lastFrame);
     }
     // Nothing to repeat once a reply has cleared the frame.
     if (!frame.isEmpty())
@@ -243,6 +258,7 @@ void SerialLink::run()
         processReceived();
         QThread::msleep(kWorkerPassMs);
     }
+    workerFinished.store(true, std::memory_order_release);
 }
 
 int SerialLink::processReceived()

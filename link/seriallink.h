@@ -382,4 +382,5 @@ private:
     std::vector<QMetaMethod> handlers;
 
     std::atomic<bool> stopRequested{false};
+    std::atomic<bool> workerFinished{false};
 };

@@ -84,7 +84,7 @@ void SerialLink::replyUav_PragramInstructions(const QByteArray &frame)
 {
     const QByteArray payload = payloadOf(frame);
     // The aircraft could not read our frame: keep repeating it.
-    if (quint8(frame.at(7)) == 1 && !payload.isEmpty() && payload.at(0) == 4) {
+    if (frame.size() > 7 && quint8(frame.at(7)) == 1 && !payload.isEmpty() && payload.at(0) == 4) {
         qDebug() << "FCC CRC check error!";
         return;
     }

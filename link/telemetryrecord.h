@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QReadWriteLock>
 #include <QtGlobal>
 
 #include "link/wirebytes.h"
 
+#include <mutex>
 #include <type_traits>
 
 // The latest telemetry of the aircraft, one group per message 0x41 to 0x49.
@@ -177,12 +177,12 @@ public:
     // Copies in and out, each under the lock.
     template <class G> void store(const G &group)
     {
-        QWriteLocker locker(&lock);
+        std::lock_guard<std::mutex> locker(lock);
         member<G>() = group;
     }
     template <class G> G get() const
     {
-        QReadLocker locker(&lock);
+        std::lock_guard<std::mutex> locker(lock);
         return const_cast<TelemetryRecord *>(this)->member<G>();
     }
 
@@ -201,14 +201,14 @@ public:
     };
     Snapshot snapshot() const
     {
-        QReadLocker locker(&lock);
+        std::lock_guard<std::mutex> locker(lock);
         return groups;
     }
 
 private:
     template <class G> G &member();
 
-    mutable QReadWriteLock lock;
+    mutable std::mutex lock;
     Snapshot groups; // guarded by lock: written by the link's worker, read by the GUI thread
 };
 

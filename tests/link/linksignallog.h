@@ -4,7 +4,11 @@
 #include "link/seriallink.h"
 
 #include <QObject>
+#include <QSignalSpy>
 #include <QStringList>
+#include <QtTest>
+
+#include <functional>
 
 // Records the link's announcement signals in the order they are emitted, one
 // readable line each, so a test can compare a whole sequence at once.
@@ -58,4 +62,27 @@ inline QByteArray Downlink(quint8 id, const QByteArray &hexPayload)
 inline void Handshake(SerialLink &link)
 {
     link.dispatchFrame(Downlink(0xC1, "00"));
+}
+
+// A link operation, as a cell of a data table.
+using Operation = std::function<void(SerialLink &)>;
+Q_DECLARE_METATYPE(Operation)
+
+// Runs `op` on `link` and checks the one frame it sends and the reply it then
+// awaits. Check QTest::currentTestFailed() after it.
+inline void VerifyOperation(SerialLink &link, const Operation &op, int id, const QByteArray &hexPayload,
+                            int sub, bool resend)
+{
+    QSignalSpy sent(&link, &SerialLink::SignalSendData);
+    QSignalSpy resendSpy(&link, &SerialLink::SignalResendEnable);
+    op(link);
+    const QByteArray bytes = QByteArray::fromHex(hexPayload);
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(sent.at(0).at(0).toByteArray(), framecodec::buildFrame(quint8(id), quint8(bytes.size()), bytes));
+    const SerialLink::LinkState state = link.linkState();
+    QCOMPARE(int(state.expectedId), id);
+    QCOMPARE(int(state.expectedSub), sub);
+    QCOMPARE(state.resendEnabled, resend);
+    QCOMPARE(resendSpy.count(), 1);
+    QCOMPARE(resendSpy.at(0).at(0).toBool(), resend);
 }

@@ -7,9 +7,6 @@
 
 #include <functional>
 
-using Operation = std::function<void(SerialLink &)>;
-Q_DECLARE_METATYPE(Operation)
-
 class TestCommands : public QObject
 {
     Q_OBJECT
@@ -71,18 +68,7 @@ void TestCommands::operations()
     QFETCH(bool, resend);
 
     SerialLink link;
-    QSignalSpy sent(&link, &SerialLink::SignalSendData);
-    QSignalSpy resendSpy(&link, &SerialLink::SignalResendEnable);
-    op(link);
-    const QByteArray bytes = QByteArray::fromHex(payload);
-    QCOMPARE(sent.count(), 1);
-    QCOMPARE(sent.at(0).at(0).toByteArray(), framecodec::buildFrame(quint8(id), quint8(bytes.size()), bytes));
-    const SerialLink::LinkState state = link.linkState();
-    QCOMPARE(int(state.expectedId), id);
-    QCOMPARE(int(state.expectedSub), sub);
-    QCOMPARE(state.resendEnabled, resend);
-    QCOMPARE(resendSpy.count(), 1);
-    QCOMPARE(resendSpy.at(0).at(0).toBool(), resend);
+    VerifyOperation(link, op, id, payload, sub, resend);
 }
 
 void TestCommands::stopFrameBytes()

@@ -251,6 +251,11 @@ private slots:
         pending.clear();
         QVERIFY(extractFrames(pending, understated).isEmpty());
         QCOMPARE(extractFrames(pending, kGps), (Frames{kGps, understated}));
+        // ... or once a pass brings nothing new (the sender has paused).
+        pending.clear();
+        QVERIFY(extractFrames(pending, understated).isEmpty());
+        QCOMPARE(extractFrames(pending, QByteArray()), Frames{understated});
+        QVERIFY(pending.isEmpty());
     }
 
     void randomStreamSurvivesAnyChunking()

@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -43,25 +42,50 @@ public:
         // Matched on the command's sub-code, its first payload byte.
         clearResendIfExpecting(kCommand, quint8(frame.at(8)));
         std::lock_guard<std::mutex> lock(seenMutex);
-        seen.append(frame);
+        seen.append(QByteArray(frame.constData(), frame.size()));
         seenOnWorker.append(QThread::currentThread() == this);
+        // As the telemetry handlers do: the raw frame to the GUI thread.
+        emit SignalTlmtrData(frame);
     }
 
+    // Copies element by element: a shared copy would be released outside the
+    // lock while the worker appends (the reference counts live inside Qt,
+    // where ThreadSanitizer cannot see them).
     QList<QByteArray> seenFrames() const
     {
         std::lock_guard<std::mutex> lock(seenMutex);
-        return seen;
+        QList<QByteArray> copy;
+        for (const QByteArray &frame : seen)
+            copy.append(QByteArray(frame.constData(), frame.size()));
+        return copy;
     }
     QList<bool> seenThreads() const
     {
         std::lock_guard<std::mutex> lock(seenMutex);
-        return seenOnWorker;
+        QList<bool> copy;
+        for (bool onWorker : seenOnWorker)
+            copy.append(onWorker);
+        return copy;
     }
 
 private:
     mutable std::mutex seenMutex;
     QList<QByteArray> seen;   // guarded by seenMutex (written by the worker)
     QList<bool> seenOnWorker; // guarded by seenMutex
+};
+
+// Records a link signal on the test's own thread, the way the main window
+// receives it: queued when the worker emits it, direct when the GUI thread
+// does. (QSignalSpy records on the emitting thread, racing with the test.)
+class BoolLog : public QObject
+{
+public:
+    template <typename Signal> BoolLog(SerialLink *link, Signal signal)
+    {
+        connect(link, signal, this, [this](bool value) { values.append(value); });
+    }
+    int count() const { return values.size(); }
+    QList<bool> values;
 };
 
 QByteArray Downlink(quint8 id, const QByteArray &payload)
@@ -107,15 +131,18 @@ struct Station
     }
 };
 
-// Connects and answers the first connect request.
+// Connects and answers the first connect request; returns once the first
+// heartbeat is out, so no connect request sent earlier is still on its way.
 bool Handshake(Station &station)
 {
     if (!station.open())
         return false;
-    QSignalSpy handshaked(&station.link, &SerialLink::SignalHandShaked);
+    BoolLog handshaked(&station.link, &SerialLink::SignalHandShaked);
     station.link.connectLine();
     station.pty.write(Downlink(kConnect, QByteArray(1, '\0')));
-    return handshaked.wait(kWait) && handshaked.at(0).at(0).toBool() && station.link.isHandshaked();
+    return QTest::qWaitFor([&handshaked] { return handshaked.count() > 0; }, kWait) &&
+           handshaked.values.first() && station.link.isHandshaked() &&
+           QTest::qWaitFor([&station] { return station.heartbeats() > 0; }, kWait);
 }
 
 } // namespace
@@ -171,17 +198,16 @@ private slots:
         QCOMPARE(station.pty.uplinkFrames().first(), QByteArray::fromHex("eb90ffffffffc101ff9644515a"));
 
         // Every answer with payload 0 confirms the link again.
-        QSignalSpy handshaked(&station.link, &SerialLink::SignalHandShaked);
+        BoolLog handshaked(&station.link, &SerialLink::SignalHandShaked);
         station.pty.write(Downlink(kConnect, QByteArray(1, '\0')));
-        QVERIFY(handshaked.wait(kWait));
-        QCOMPARE(handshaked.at(0).at(0).toBool(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(handshaked.values, QList<bool>{true}, kWait);
     }
 
     void refusedConnectKeepsConnecting()
     {
         Station station;
         QVERIFY(station.open());
-        QSignalSpy handshaked(&station.link, &SerialLink::SignalHandShaked);
+        BoolLog handshaked(&station.link, &SerialLink::SignalHandShaked);
         station.link.connectLine();
         station.pty.write(Downlink(kConnect, QByteArray(1, '\1')));
         station.pty.write(Downlink(kConnect, QByteArray())); // no payload byte at all
@@ -209,23 +235,22 @@ private slots:
     {
         Station station;
         QVERIFY(Handshake(station));
-        QSignalSpy handshaked(&station.link, &SerialLink::SignalHandShaked);
-        QSignalSpy resend(&station.link, &SerialLink::SignalResendEnable);
+        BoolLog handshaked(&station.link, &SerialLink::SignalHandShaked);
+        BoolLog resend(&station.link, &SerialLink::SignalResendEnable);
         // Data flows for a while, then the aircraft falls silent.
         for (int i = 0; i < 3; ++i) {
-            station.pty.write(Downlink(0x77, "keep-alive"));
             QTest::qWait(300);
+            station.pty.write(Downlink(0x77, "keep-alive"));
         }
         QElapsedTimer silent;
         silent.start();
         station.pty.clearReceived();
-        QVERIFY(handshaked.wait(kWait + 5000));
+        QTRY_VERIFY_WITH_TIMEOUT(handshaked.count() > 0, kWait + 5000);
         QVERIFY2(silent.elapsed() >= 4500, qPrintable(QString::number(silent.elapsed())));
-        QCOMPARE(handshaked.count(), 1);
-        QCOMPARE(handshaked.at(0).at(0).toBool(), false);
+        QCOMPARE(handshaked.values, QList<bool>{false});
         QVERIFY(!station.link.isHandshaked());
         QVERIFY(resend.count() >= 1);
-        QCOMPARE(resend.last().at(0).toBool(), false);
+        QCOMPARE(resend.values.last(), false);
 
         // Connect requests resume; the reset is not repeated while silence lasts.
         QTRY_VERIFY_WITH_TIMEOUT(station.connectRequests() >= 3, kWait);
@@ -236,7 +261,7 @@ private slots:
     {
         Station station;
         QVERIFY(Handshake(station));
-        QSignalSpy handshaked(&station.link, &SerialLink::SignalHandShaked);
+        BoolLog handshaked(&station.link, &SerialLink::SignalHandShaked);
         station.pty.clearReceived();
         station.link.sendDisconnect();
         QVERIFY(!station.link.isHandshaked());
@@ -305,7 +330,7 @@ private slots:
         QFETCH(bool, byPortError);
         Station station;
         QVERIFY(Handshake(station));
-        QSignalSpy handshaked(&station.link, &SerialLink::SignalHandShaked);
+        BoolLog handshaked(&station.link, &SerialLink::SignalHandShaked);
         station.link.sendFrame(kCommand, 1, "\x07");
         station.link.expectReply(kCommand, 7, true);
         station.link.firmwareSending = true;
@@ -318,8 +343,7 @@ private slots:
         } else {
             station.link.SlotDisconnect();
         }
-        QCOMPARE(handshaked.count(), 1);
-        QCOMPARE(handshaked.at(0).at(0).toBool(), false);
+        QCOMPARE(handshaked.values, QList<bool>{false});
         const SerialLink::LinkState state = station.link.linkState();
         QVERIFY(!state.resendEnabled);
         QVERIFY(state.lastFrame.isEmpty());
@@ -363,7 +387,7 @@ private slots:
         QCOMPARE(link.seenThreads(), QList<bool>{false});
 
         // The handshake reply through the same path.
-        QSignalSpy handshaked(&link, &SerialLink::SignalHandShaked);
+        BoolLog handshaked(&link, &SerialLink::SignalHandShaked);
         QVERIFY(link.dispatchFrame(Downlink(kConnect, QByteArray(1, '\0'))));
         QCOMPARE(handshaked.count(), 1);
         QVERIFY(link.isHandshaked());
@@ -373,6 +397,9 @@ private slots:
     {
         Station station;
         QVERIFY(station.open());
+        QList<QByteArray> delivered; // on the GUI thread, through queued calls
+        connect(&station.link, &SerialLink::SignalTlmtrData, this,
+                [&delivered](const QByteArray &frame) { delivered.append(frame); });
         station.link.connectLine();
         const QByteArray first = Downlink(kCommand, "\x01 first");
         const QByteArray second = Downlink(kCommand, "\x02 second, EB 90 \xEB\x90 inside");
@@ -387,6 +414,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(station.link.seenFrames().size(), 3, kWait);
         QCOMPARE(station.link.seenFrames(), (QList<QByteArray>{first, second, third}));
         QCOMPARE(station.link.seenThreads(), (QList<bool>{true, true, true}));
+        QTRY_COMPARE_WITH_TIMEOUT(delivered, (QList<QByteArray>{first, second, third}), kWait);
     }
 
     void processReceivedWithoutThread()

@@ -5,6 +5,7 @@
 #include "link/telemetryrecord.h"
 
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QtTest>
 
 #include <atomic>
@@ -60,8 +61,10 @@ private slots:
     void shortPayloadIgnored();
     void flightStatus_data();
     void flightStatus();
+    void flightStatusTranslated();
     void missionInformationEcho();
     void groupsPublishedWhole();
+    void handlersOnTheWorkerThread();
 };
 
 void TestTelemetry::groupDecoding_data()
@@ -227,6 +230,23 @@ void TestTelemetry::flightStatus()
     QCOMPARE(log.lines, signals_);
 }
 
+// The texts are looked up in the link's translation context: the station's
+// Chinese translation turns them (and only the text, not the number).
+void TestTelemetry::flightStatusTranslated()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(qEnvironmentVariable("FERRA_BIN_DIR") + "/Ferra.qm"));
+    QCoreApplication::installTranslator(&translator);
+    SerialLink link;
+    LinkSignalLog log(&link);
+    link.FlightStatus(0x0105);
+    link.FlightStatus(0x0406);
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(log.lines,
+             (QStringList{"Pump(true)", "StatusValue(5,1)", "Status(自动,目标航点编号为1)", "NextWP(1)",
+                          "Pump(false)", "StatusValue(6,4)", "Status(返航,飞机正在下降)"}));
+}
+
 void TestTelemetry::missionInformationEcho()
 {
     SerialLink link;
@@ -271,6 +291,24 @@ void TestTelemetry::groupsPublishedWhole()
     }
     writer.join();
     QCOMPARE(torn, 0);
+}
+
+// As in the station: bytes arrive on the GUI thread, the worker decodes them
+// and runs the handlers, and the signals reach the GUI thread queued, in order.
+void TestTelemetry::handlersOnTheWorkerThread()
+{
+    SerialLink link;
+    LinkSignalLog log(&link);
+    link.connectLine(); // starts the worker (no port: the connect requests go nowhere)
+    link.SlotReceiveData(Downlink(0x42, "FE05C89C64F63B07D0EBE54ADFA5F6FF") +
+                         Downlink(0x43, "0780FE100501000010000000"));
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines.size(), 10, 5000);
+    QCOMPARE(log.lines, (QStringList{"ReturnInfo(66,)", "Pos_42", "TlmtrData", "ReturnInfo(67,)", "Sta_43",
+                                     "TlmtrData", "Pump(true)", "StatusValue(5,1)",
+                                     "Status(Auto,The number of destination waypoint is1)", "NextWP(1)"}));
+    QCOMPARE(link.telemetry().get<TelemetryRecord::Pos_42>().f_lat, -338688197);
+    QCOMPARE(link.telemetry().get<TelemetryRecord::Sta_43>().flight_status, quint16(0x0105));
+    link.stopWorker();
 }
 
 QTEST_GUILESS_MAIN(TestTelemetry)

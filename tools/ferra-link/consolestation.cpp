@@ -111,7 +111,8 @@ bool ConsoleStation::start(const QStringList &arguments)
         }
     }
     tryNextPort();
-    cycleTimerId = startTimer(kPortWindowMs, Qt::CoarseTimer);
+    if (cycleTimerId == 0)
+        cycleTimerId = startTimer(kPortWindowMs, Qt::CoarseTimer);
     return true;
 }
 
@@ -134,6 +135,10 @@ void ConsoleStation::tryNextPort()
     if (port->openPort())
         link->connectLine();
     ++portIndex;
+    // The window of this port starts now.
+    if (cycleTimerId != 0)
+        killTimer(cycleTimerId);
+    cycleTimerId = startTimer(kPortWindowMs, Qt::CoarseTimer);
 }
 
 void ConsoleStation::timerEvent(QTimerEvent *event)
@@ -241,71 +246,78 @@ void ConsoleStation::handleCommand(const QString &rawLine)
         return;
     }
 
-    // Commands that take no argument, and what each sends.
+    // Commands of fixed words, and what each sends.
     static const struct
     {
-        const char *name;
+        const char *words;
         void (SerialLink::*send)();
-    } kSimple[] = {
-        {"takeoff", &SerialLink::sendOneKeyFly},   {"land", &SerialLink::sendOneKeyLand},
-        {"return", &SerialLink::sendOneKeyReturn}, {"route", &SerialLink::sendWayPiontFly},
-        {"pause", &SerialLink::sendStop},          {"continue", &SerialLink::sendContinue},
-        {"jump", &SerialLink::sendJump},           {"cancel", &SerialLink::sendCancel},
+    } kFixed[] = {
+        {"takeoff", &SerialLink::sendOneKeyFly},
+        {"land", &SerialLink::sendOneKeyLand},
+        {"return", &SerialLink::sendOneKeyReturn},
+        {"route", &SerialLink::sendWayPiontFly},
+        {"pause", &SerialLink::sendStop},
+        {"continue", &SerialLink::sendContinue},
+        {"jump", &SerialLink::sendJump},
+        {"cancel", &SerialLink::sendCancel},
         {"motortest", &SerialLink::sendMotorTest},
-    };
-    static const struct
-    {
-        const char *name;
-        void (SerialLink::*send)();
-    } kRequests[] = {
-        {"returnheight", &SerialLink::requestUav_ReturnHeight},
-        {"uavtype", &SerialLink::requestUav_UavType},
-        {"spraywidth", &SerialLink::requestUav_SetSprayWidth},
+        {"request returnheight", &SerialLink::requestUav_ReturnHeight},
+        {"request uavtype", &SerialLink::requestUav_UavType},
+        {"request spraywidth", &SerialLink::requestUav_SetSprayWidth},
     };
 
-    std::function<void()> action;
-    for (const auto &c : kSimple) {
-        if (command == QLatin1String(c.name)) {
-            if (argc != 0)
-                return error(QStringLiteral("%1 takes no argument").arg(command));
-            action = [this, send = c.send] { (link->*send)(); };
-        }
+    // What the command sends, decided before anything goes out.
+    void (SerialLink::*send)() = nullptr;
+    ulong instruction = 0;
+    bool flyTo = false, uploadRoute = false, mode = false;
+    double lon = 0, lat = 0;
+    QList<WayPointBound> route;
+    const QString joined = words.join(' ');
+    for (const auto &c : kFixed) {
+        if (joined == QLatin1String(c.words))
+            send = c.send;
     }
-    if (command == QLatin1String("mode")) {
+    if (send) {
+        // a command of fixed words
+    } else if (command == QLatin1String("request")) {
+        return error(QStringLiteral("request needs one of returnheight, uavtype, spraywidth"));
+    } else if (command == QLatin1String("mode")) {
         if (argc != 0)
             return error(QStringLiteral("mode takes no argument"));
-        action = [this] { link->sendCommand(8); };
+        mode = true;
+        instruction = 8;
     } else if (command == QLatin1String("flyto")) {
         bool lonOk = false, latOk = false;
-        const double lon = argc == 2 ? words.at(1).toDouble(&lonOk) : 0;
-        const double lat = argc == 2 ? words.at(2).toDouble(&latOk) : 0;
+        if (argc == 2) {
+            lon = words.at(1).toDouble(&lonOk);
+            lat = words.at(2).toDouble(&latOk);
+        }
         if (!lonOk || !latOk || lon < -180 || lon > 180 || lat < -90 || lat > 90)
             return error(QStringLiteral("flyto needs LON LAT in degrees (-180..180, -90..90)"));
-        action = [this, lon, lat] { link->sendClickFly(lon, lat); };
-    } else if (command == QLatin1String("request")) {
-        for (const auto &r : kRequests) {
-            if (argc == 1 && words.at(1) == QLatin1String(r.name))
-                action = [this, send = r.send] { (link->*send)(); };
-        }
-        if (!action)
-            return error(QStringLiteral("request needs one of returnheight, uavtype, spraywidth"));
+        flyTo = true;
     } else if (command == QLatin1String("upload")) {
         if (argc < 1)
             return error(QStringLiteral("upload needs a mission file"));
         // The file name is the rest of the line, spaces included.
         const QString path = rawLine.trimmed().mid(int(qstrlen("upload"))).trimmed();
-        QList<WayPointBound> route;
         QString reason;
         if (!MissionUpload::readMission(path, &route, &reason))
             return error(reason);
-        action = [this, route] { upload->start(route); };
+        uploadRoute = true;
     }
-    if (!action)
+    if (!send && !mode && !flyTo && !uploadRoute)
         return error(QStringLiteral("unknown command: %1").arg(rawLine.trimmed()));
     // As in the station: nothing goes out before the aircraft has answered.
     if (!link->isHandshaked())
         return error(QStringLiteral("Device not connect!"));
-    action();
+    if (send)
+        (link->*send)();
+    else if (mode)
+        link->sendCommand(instruction);
+    else if (flyTo)
+        link->sendClickFly(lon, lat);
+    else
+        upload->start(route);
 }
 
 void ConsoleStation::readCommandsFrom(int fd)
@@ -348,7 +360,8 @@ void ConsoleStation::shutDown()
     shuttingDown = true;
     if (stdinNotifier)
         stdinNotifier->setEnabled(false);
-    killTimer(cycleTimerId);
+    if (cycleTimerId != 0)
+        killTimer(cycleTimerId);
     link->sendDisconnect();
     // Let the disconnect message leave before the port closes with the process.
     auto finish = [this] {

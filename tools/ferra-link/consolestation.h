@@ -37,6 +37,9 @@ public:
     // Runs one command line.
     void handleCommand(const QString &line);
 
+    // The transport, for tests that feed the USB scan their own port list.
+    SerialPort *serialPort() const { return port; }
+
 signals:
     // The station is done: `quit`, or the end of the input.
     void finished(int exitCode);
