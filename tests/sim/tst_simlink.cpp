@@ -343,18 +343,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(seen({{"event", "handshake"}, {"ok", true}}), kWait);
         QTRY_VERIFY_WITH_TIMEOUT(seen({{"event", "flight_status"}, {"mode", 9}, {"status", 7}}), kWait);
         command("takeoff");
-        QTRY_VERIFY_WITH_TIMEOUT(seen({{"event", "instruct_reply"}, {"instruct", 0}, {"reply", 0}}) ||
-                                     console.state() == QProcess::NotRunning,
-                                 kWait);
-        if (console.state() == QProcess::NotRunning) {
-            // GCC 12's vptr sanitizer miscompiles the console station's command
-            // table (a lambda calling a pointer to member through a captured
-            // this): the sanitized ferra-link stops at its first flight command.
-            const QByteArray why = console.readAllStandardError();
-            if (why.contains("runtime error: member access within address"))
-                QSKIP("ferra-link stops at its first flight command under the vptr sanitizer");
-            QFAIL(why.constData());
-        }
+        QTRY_VERIFY_WITH_TIMEOUT(seen({{"event", "instruct_reply"}, {"instruct", 0}, {"reply", 0}}), kWait);
         QTRY_VERIFY_WITH_TIMEOUT(seen({{"event", "flight_status"}, {"mode", 9}, {"status", 1}}), kWait);
         command("upload " + mission.toLocal8Bit());
         QTRY_VERIFY_WITH_TIMEOUT(seen({{"event", "upload_done"}}), kWait);
