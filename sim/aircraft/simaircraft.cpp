@@ -90,6 +90,12 @@ void SimAircraft::advance(qint64 wallMs)
         flight.failsafeReturn();
     }
 
+    if (escCalibrationDone >= 0 && flight.simTime() >= escCalibrationDone) {
+        escCalibrationDone = -1;
+        if (linkOpen)
+            reply(0x07, Bytes({16})); // every ESC calibrated
+    }
+
     // Telemetry on the simulated clock; batches that fell due within this one
     // step go out once, with the latest values.
     const qint64 fast = qint64(std::floor(flight.simTime() * 10 + 1e-6));
@@ -397,9 +403,11 @@ void SimAircraft::handleSetting(quint8 id, const QByteArray &payload)
         if (size >= 1)
             reply(id, Bytes({byte(0), 0}));
         break;
-    case 0x07: // ESC calibration: only on the ground
+    case 0x07: // ESC calibration: only on the ground; it reports the end itself
         if (size >= 1) {
             params.escCalibration = byte(0);
+            if (!flight.airborne())
+                escCalibrationDone = flight.simTime() + 3.0;
             reply(id, Bytes({flight.airborne() ? 0x11 : 0}));
         }
         break;

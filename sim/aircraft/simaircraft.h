@@ -77,6 +77,7 @@ private:
     bool stationSeen = false; // a station was accepted at some time
     qint64 lastHeardMs = 0;
     bool failsafeTaken = false;
+    double escCalibrationDone = -1; // simulated time the ESC calibration ends; < 0: none running
 
     // Waypoint upload in progress.
     bool uploading = false;

@@ -145,6 +145,9 @@ QString SimAircraftOptions::helpText()
         "mode 4; return home climbs to the return height (0x12, default 20 m) and lands at home\n"
         "(mode 6, sub-states 0-5); land descends where it is (mode 8). Landed: mode 9, sub-state 7.\n"
         "Waypoint acknowledgement errors: 1 no route announced, 2 record out of order.\n"
+        "Settings (0x01-0x19) are kept until a factory reset (0x0F); an ESC calibration (0x07) on the\n"
+        "ground reports its end (16) 3 simulated seconds later. Firmware chunks (0xD5) are acknowledged\n"
+        "with their index from 0; the same chunk again gets the same index.\n"
         "The 0x49 mission flag: bit 0 route stored, bit 1 route running, bit 2 paused, bit 3 pump on;\n"
         "values: destination latitude and longitude (1e-7 degree), destination number, waypoint\n"
         "count, return height, spray flow. 0x48 carries the simulated seconds since start.\n");

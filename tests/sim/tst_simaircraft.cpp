@@ -383,6 +383,17 @@ private slots:
         }
     }
 
+    void escCalibrationReportsItsEnd()
+    {
+        SimHarness h(Options());
+        h.connectStation();
+        QCOMPARE(h.answer(0x07, Bytes({1}), 0x07), Bytes({0})); // started
+        h.run(2.5);
+        QVERIFY(h.payloads(0x07).size() == 1);
+        h.run(1.0);
+        QCOMPARE(h.payloads(0x07).last(), Bytes({16})); // all calibrated
+    }
+
     void utcTime()
     {
         SimHarness h(Options());
