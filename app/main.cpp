@@ -2,6 +2,7 @@
 
 #include "app/globalconfiguration.h"
 #include "app/launchoptions.h"
+#include "app/simulatedaircraft.h"
 #include "app/singleinstance.h"
 #include "app/tracelog.h"
 #include "ui/mainwindow.h"
@@ -36,6 +37,10 @@ int main(int argc, char *argv[])
     qDebug() << "Ferra started" << QCoreApplication::applicationVersion();
 
     InitMissionDb();
+
+    SimulatedAircraft simulator; // outlives the window; stopped on the way out
+    if (LaunchOptions::current().simulate)
+        simulator.start();
 
     MainWindow window;
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
