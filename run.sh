@@ -12,6 +12,7 @@ BIN=build/release/bin
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 
 ARGS=()
 if [ -x "$BIN/ferra-tileserver" ]; then
