@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
     if (ReadConfigValue(ConfigFilePath(), "LOG/TraceLog").toBool())
         qInstallMessageHandler(TraceLogHandler);
 
-    qDebug() << "Ferra started" << QCoreApplication::applicationVersion();
+    qDebug().noquote() << "Ferra started" << QCoreApplication::applicationVersion();
 
     InitMissionDb();
 
