@@ -76,11 +76,15 @@ void SimAircraft::advance(qint64 wallMs)
     if (wallMs <= 0)
         return;
     wallNowMs += wallMs;
+    // Telemetry runs on the simulated clock: every batch that falls due goes
+    // out with the values of its moment, so a fast or stalled clock never
+    // skips a flight phase the station should see.
     double left = wallMs / 1000.0 * options.rate;
     while (left > 1e-9) {
         const double h = std::min(kStep, left);
         flight.step(h);
         left -= h;
+        sendDueTelemetry();
     }
 
     // The failsafe: airborne and nothing heard for too long.
@@ -95,9 +99,10 @@ void SimAircraft::advance(qint64 wallMs)
         if (linkOpen)
             reply(0x07, Bytes({16})); // every ESC calibrated
     }
+}
 
-    // Telemetry on the simulated clock; batches that fell due within this one
-    // step go out once, with the latest values.
+void SimAircraft::sendDueTelemetry()
+{
     const qint64 fast = qint64(std::floor(flight.simTime() * 10 + 1e-6));
     const qint64 slow = qint64(std::floor(flight.simTime() + 1e-6));
     const bool fastDue = fast > fastTicks;

@@ -58,6 +58,7 @@ private:
     void handleFirmware(quint8 id, const QByteArray &payload);
     void reply(quint8 id, const QByteArray &payload);
     void sendTelemetry(quint8 id, const QByteArray &payload);
+    void sendDueTelemetry();
     void send(const QByteArray &frame);
 
     SimAircraftOptions options;

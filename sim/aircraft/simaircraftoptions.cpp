@@ -113,7 +113,7 @@ QString SimAircraftOptions::helpText()
         "  --pty                  create a pseudo-terminal; its device path is the first line printed\n"
         "  --device PATH          use an existing terminal device instead\n"
         "  --rate R               simulated time runs R times faster than the wall clock (default 1);\n"
-        "                         at high rates telemetry batches due within one 10 ms tick are sent once\n"
+        "                         telemetry keeps its rates in simulated time, so it speeds up too\n"
         "  --lat LAT --lon LON    home, in degrees (default 30.2741, 120.1551)\n"
         "  --seed N               seed of every random choice, so a run can be repeated\n"
         "                         (default: taken from the clock and printed on standard error)\n"
