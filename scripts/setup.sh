@@ -6,13 +6,15 @@ set -euo pipefail
 PACKAGES=(
     # build
     cmake make g++ pkg-config
-    qtbase5-dev qtbase5-dev-tools qttools5-dev-tools
+    qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
     libqt5serialport5-dev libqt5svg5-dev libqt5opengl5-dev libqt5sql5-sqlite
     libqcustomplot-dev libsqlite3-dev
     # benchmarks
     libbenchmark-dev
     # demo and screenshots on a machine without a display
     xvfb xauth imagemagick
+    # rebuilds in other build directories reuse compiled objects
+    ccache
     # text in offscreen renders (Latin and Chinese)
     fonts-dejavu-core fonts-wqy-microhei
 )
