@@ -1,12 +1,13 @@
 #include "sim/aircraft/flightmodel.h"
 
+#include "mapengine/core/geodesy.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kEarthRadius = 6378137.0;
 constexpr double kGravity = 9.81;
 constexpr double kTakeOffHeight = 5.0;       // metres above home
 constexpr double kClimbRate = 1.5;           // m/s
@@ -296,18 +297,18 @@ double FlightModel::gpsAccuracy() const
 
 double FlightModel::lat() const
 {
-    return home0Lat + Deg(posN / kEarthRadius);
+    return geodesy::FromLocalMetres(internals::PointLatLng(home0Lat, home0Lon), posN, posE).Lat();
 }
 
 double FlightModel::lon() const
 {
-    return home0Lon + Deg(posE / (kEarthRadius * std::cos(Rad(home0Lat))));
+    return geodesy::FromLocalMetres(internals::PointLatLng(home0Lat, home0Lon), posN, posE).Lng();
 }
 
 void FlightModel::toLocal(double lat, double lon, double *n, double *e) const
 {
-    *n = Rad(lat - home0Lat) * kEarthRadius;
-    *e = Rad(lon - home0Lon) * kEarthRadius * std::cos(Rad(home0Lat));
+    geodesy::ToLocalMetres(internals::PointLatLng(home0Lat, home0Lon), internals::PointLatLng(lat, lon), n,
+                           e);
 }
 
 double FlightModel::altitudeMsl() const
