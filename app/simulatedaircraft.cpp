@@ -1,6 +1,6 @@
 #include "app/simulatedaircraft.h"
 
-#include "app/launchoptions.h"
+#include "link/serialport.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -57,7 +57,7 @@ void SimulatedAircraft::readOutput()
     if (end < 0)
         return;
     device = QString::fromLocal8Bit(firstLine.left(end)).trimmed();
-    LaunchOptions::current().ports << device;
+    SerialPort::setExtraPorts(SerialPort::extraPorts() << device);
     qDebug() << "simulated aircraft on" << device;
     emit ready(device);
 }

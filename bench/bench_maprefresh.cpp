@@ -4,8 +4,8 @@
 // against the same refresh of the bare tiles. A zoom step is measured too:
 // it redraws every segment at its new width.
 
-#include "app/launchoptions.h"
 #include "mapengine/core/geodesy.h"
+#include "mapengine/core/geomaps.h"
 #include "mapengine/internals/core.h"
 #include "mapengine/internals/mapconfiguration.h"
 #include "mapengine/mapcontrol/geomapwidget.h"
@@ -191,7 +191,7 @@ int main(int argc, char **argv)
     TileServer server;
     if (!server.Start())
         return 1;
-    LaunchOptions::current().tileServer = server.BaseUrl();
+    core::GeoMaps::Instance()->SetTileServer(server.BaseUrl());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

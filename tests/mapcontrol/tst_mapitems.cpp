@@ -1,8 +1,8 @@
 // The map items: waypoint pins and their numbering, route lines, the aircraft
 // with its trail and target, home, the field polygon and the sprayed swath.
 
-#include "app/launchoptions.h"
 #include "mapengine/core/geodesy.h"
+#include "mapengine/core/geomaps.h"
 #include "mapengine/mapcontrol/homeitem.h"
 #include "mapengine/mapcontrol/mappolygonitem.h"
 #include "mapengine/mapcontrol/polygonpointitem.h"
@@ -89,7 +89,7 @@ void TestMapItems::initTestCase()
 {
     // Shown maps load their tiles from here, never from the network.
     QVERIFY(server.Start());
-    LaunchOptions::current().tileServer = server.BaseUrl();
+    core::GeoMaps::Instance()->SetTileServer(server.BaseUrl());
 }
 
 void TestMapItems::typeCodes()

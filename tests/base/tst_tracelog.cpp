@@ -1,7 +1,7 @@
 // The trace log: line format, where the lines go, two threads, re-entrancy.
 
-#include "app/globalconfiguration.h"
-#include "app/tracelog.h"
+#include "base/globalconfiguration.h"
+#include "base/tracelog.h"
 #include "tests/support/temphome.h"
 
 #include <QFile>

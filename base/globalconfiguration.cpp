@@ -1,4 +1,4 @@
-#include "app/globalconfiguration.h"
+#include "base/globalconfiguration.h"
 
 #include <QCoreApplication>
 #include <QDebug>
