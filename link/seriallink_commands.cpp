@@ -26,35 +26,35 @@ void SerialLink::sendCommand(ulong Command)
 
 void SerialLink::sendOneKeyFly()
 {
-    sendCommand(0);
+    sendCommand(protocol::kInstructTakeOff);
 }
 void SerialLink::sendOneKeyReturn()
 {
-    sendCommand(1);
+    sendCommand(protocol::kInstructReturn);
 }
 void SerialLink::sendOneKeyLand()
 {
-    sendCommand(2);
+    sendCommand(protocol::kInstructLand);
 }
 void SerialLink::sendWayPiontFly()
 {
-    sendCommand(3);
+    sendCommand(protocol::kInstructRoute);
 }
 void SerialLink::sendStop()
 {
-    sendCommand(4);
+    sendCommand(protocol::kInstructPause);
 }
 void SerialLink::sendContinue()
 {
-    sendCommand(5);
+    sendCommand(protocol::kInstructContinue);
 }
 void SerialLink::sendJump()
 {
-    sendCommand(6);
+    sendCommand(protocol::kInstructJump);
 }
 void SerialLink::sendCancel()
 {
-    sendCommand(7);
+    sendCommand(protocol::kInstructCancel);
 }
 
 void SerialLink::sendClickFly(double Lon, double Lat)
@@ -84,7 +84,8 @@ void SerialLink::replyUav_PragramInstructions(const QByteArray &frame)
 {
     const QByteArray payload = payloadOf(frame);
     // The aircraft could not read our frame: keep repeating it.
-    if (frame.size() > 7 && quint8(frame.at(7)) == 1 && !payload.isEmpty() && payload.at(0) == 4) {
+    if (frame.size() > protocol::kLengthOffset && protocol::LengthByteOf(frame) == 1 && !payload.isEmpty() &&
+        quint8(payload.at(0)) == protocol::kReplyFrameCrcError) {
         qDebug() << "FCC CRC check error!";
         return;
     }
@@ -104,15 +105,15 @@ void SerialLink::replyUav_TimelyFly(const QByteArray &frame)
     const int answer = quint8(payload.at(0));
     emit SignalReply(answer);
     switch (answer) {
-    case 0:
+    case protocol::kClickFlyStartMotor:
         emit SignalReplyUAV(
             tr("If the motor does not start, please start the motor and push the throttle to the "
                "middle point!"));
         break;
-    case 1:
+    case protocol::kClickFlyNotInGps:
         emit SignalReplyUAV(tr("Please make sure the UAV has taken off and under GPS mode."));
         break;
-    case 2:
+    case protocol::kClickFlyReupload:
         emit SignalReplyUAV(tr("Please reupload the target point!"));
         break;
     default:

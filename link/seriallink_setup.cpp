@@ -251,7 +251,7 @@ void SerialLink::requestUav_SmallSpraySpeed()
 // until another command replaces it.
 void SerialLink::requestUav_Mod_FCCID(ulong Id)
 {
-    sendMessage(0x3F, byteOf(Id), 0);
+    sendMessage(protocol::kModuleId, byteOf(Id), 0);
 }
 void SerialLink::requestUav_SystemReset()
 {

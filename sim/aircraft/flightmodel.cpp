@@ -1,5 +1,6 @@
 #include "sim/aircraft/flightmodel.h"
 
+#include "link/protocol.h"
 #include "mapengine/core/geodesy.h"
 
 #include <algorithm>
@@ -229,21 +230,21 @@ int FlightModel::mode() const
 {
     switch (ph) {
     case Phase::Landed:
-        return gpsFix() ? 9 : 0;
+        return gpsFix() ? protocol::kModeGps : protocol::kModeAttitude;
     case Phase::TakeOff:
-        return 7;
+        return protocol::kModeTakeOff;
     case Phase::Hover:
-        return 9;
+        return protocol::kModeGps;
     case Phase::Route:
-        return 5;
+        return protocol::kModeAuto;
     case Phase::Guided:
-        return 4;
+        return protocol::kModeGuided;
     case Phase::Return:
-        return 6;
+        return protocol::kModeRtl;
     case Phase::Land:
-        return 8;
+        return protocol::kModeLand;
     }
-    return 0;
+    return protocol::kModeAttitude;
 }
 
 int FlightModel::subState() const
@@ -265,8 +266,10 @@ quint16 FlightModel::flightStatus() const
     // In route mode bits 8-15 carry the destination and the pump is implied by
     // the mode itself; elsewhere bits 8-11 are the sub-state and bit 12 the pump.
     if (ph == Phase::Route)
-        return quint16(5 | (std::min(destination(), 255) << 8));
-    return quint16(mode() | ((subState() & 0x0F) << 8) | (pumpOn() ? 0x1000 : 0));
+        return quint16(protocol::kModeAuto |
+                       (std::min(destination(), 255) << protocol::kStatusSubStateShift));
+    return quint16(mode() | ((subState() & 0x0F) << protocol::kStatusSubStateShift) |
+                   (pumpOn() ? protocol::kStatusPumpBit : 0));
 }
 
 bool FlightModel::pumpOn() const
