@@ -1,5 +1,6 @@
 // Ferra: ground control station for an agricultural spraying multirotor.
 
+#include "app/applog.h"
 #include "app/launchoptions.h"
 #include "app/simulatedaircraft.h"
 #include "app/singleinstance.h"
@@ -11,7 +12,6 @@
 #include "ui/missiondb.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QScreen>
 
 #include <cstdio>
@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
     if (ReadConfigValue(ConfigFilePath(), "LOG/TraceLog").toBool())
         qInstallMessageHandler(TraceLogHandler);
 
-    qDebug().noquote() << "Ferra started" << QCoreApplication::applicationVersion();
+    qCDebug(lcApp).noquote() << "Ferra started" << QCoreApplication::applicationVersion();
 
     InitMissionDb();
 

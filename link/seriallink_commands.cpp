@@ -1,11 +1,10 @@
 // Flight commands (0xC2 motor test, 0xC3 program instructions, 0xC4 click to
 // fly) and their replies.
 
+#include "link/linklog.h"
 #include "link/seriallink.h"
 #include "link/waypointbound.h"
 #include "link/wirebytes.h"
-
-#include <QDebug>
 
 void SerialLink::sendMessage(quint8 id, const QByteArray &payload, quint8 sub, bool resend)
 {
@@ -86,7 +85,7 @@ void SerialLink::replyUav_PragramInstructions(const QByteArray &frame)
     // The aircraft could not read our frame: keep repeating it.
     if (frame.size() > protocol::kLengthOffset && protocol::LengthByteOf(frame) == 1 && !payload.isEmpty() &&
         quint8(payload.at(0)) == protocol::kReplyFrameCrcError) {
-        qDebug() << "FCC CRC check error!";
+        qCDebug(lcLink) << "FCC CRC check error!";
         return;
     }
     if (payload.size() < 2)

@@ -1,6 +1,7 @@
 #include "link/serialport.h"
 
-#include <QDebug>
+#include "link/linklog.h"
+
 #include <QSerialPortInfo>
 #include <QTimerEvent>
 
@@ -139,8 +140,8 @@ void SerialPort::SlothandleError(QSerialPort::SerialPortError error)
         return;
     emit SignalSerialPortError();
     startScanTimer();
-    qDebug() << "SerialPortError :" << errorString();
-    qDebug() << "Serial number:" << int(error);
+    qCDebug(lcLink) << "SerialPortError :" << errorString();
+    qCDebug(lcLink) << "Serial number:" << int(error);
     // Cleared last: a burst of errors from one failure is reported once.
     isOpenFlag = false;
 }

@@ -1,6 +1,6 @@
 #include "mapengine/internals/pureprojection.h"
 
-#include <QDebug>
+#include "mapengine/core/maplog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +54,7 @@ QList<core::Point> PureProjection::AreaTileList(const LatLngRect &rect, qint32 z
             const core::Point p(x, y);
             if (p.X() >= 0 && p.Y() >= 0 && !ret.contains(p)) {
                 ret.append(p);
-                qDebug() << "ret =" << ret.count();
+                qCDebug(lcMap) << "ret =" << ret.count();
             }
         }
     }

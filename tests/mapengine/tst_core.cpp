@@ -340,7 +340,7 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     QCoreApplication app(argc, argv);
     qputenv("HOME", home.path().toUtf8());
-    QLoggingCategory::setFilterRules("default.debug=false");
+    QLoggingCategory::setFilterRules("ferra.map.debug=false");
     TestCore t;
     return QTest::qExec(&t, argc, argv);
 }
