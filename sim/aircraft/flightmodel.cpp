@@ -59,51 +59,51 @@ double FlightModel::noise(double amplitude)
 int FlightModel::takeOff()
 {
     if (!gpsFix())
-        return 1;
+        return protocol::kResultNoGps;
     if (airborne())
-        return 2;
+        return protocol::kResultNotNow;
     flightSeconds = 0;
     hold = {posN, posE, kTakeOffHeight};
     enter(Phase::TakeOff, 0);
-    return 0;
+    return protocol::kResultAccepted;
 }
 
 int FlightModel::returnHome()
 {
     if (!gpsFix())
-        return 1;
+        return protocol::kResultNoGps;
     if (!airborne())
-        return 2;
+        return protocol::kResultNotNow;
     if (ph == Phase::Return)
-        return 0; // already on its way: a repeated command changes nothing
+        return protocol::kResultAccepted; // already on its way: a repeated command changes nothing
     if (distanceHome() < 1.0)
-        return 4;
+        return protocol::kResultAlreadyHome;
     resetRouteTask();
     hold = {posN, posE, posU};
     enter(Phase::Return, 0);
-    return 0;
+    return protocol::kResultAccepted;
 }
 
 int FlightModel::land()
 {
     if (!airborne())
-        return 2;
+        return protocol::kResultNotNow;
     if (ph == Phase::Land)
-        return 0;
+        return protocol::kResultAccepted;
     resetRouteTask();
     hold = {posN, posE, posU};
     enter(Phase::Land, 0);
-    return 0;
+    return protocol::kResultAccepted;
 }
 
 int FlightModel::startRoute()
 {
     if (!gpsFix())
-        return 1;
+        return protocol::kResultNoGps;
     if (wps.isEmpty())
-        return 2;
+        return protocol::kResultNotNow;
     if (routeRunning())
-        return 0;
+        return protocol::kResultAccepted;
     resetRouteTask();
     reached.clear();
     routeActive = true;
@@ -114,75 +114,75 @@ int FlightModel::startRoute()
         hold = {posN, posE, std::max(2.0, wps.first().height)};
     }
     enter(Phase::Route);
-    return 0;
+    return protocol::kResultAccepted;
 }
 
 int FlightModel::pause()
 {
     if (!routeRunning() || ph != Phase::Route)
-        return 2;
+        return protocol::kResultNotNow;
     routePaused = true;
     hold = {posN, posE, posU};
     enter(Phase::Hover, 1);
-    return 0;
+    return protocol::kResultAccepted;
 }
 
 int FlightModel::resume()
 {
     if (!gpsFix())
-        return 1;
+        return protocol::kResultNoGps;
     if (!routePausedNow() || !airborne())
-        return 2;
+        return protocol::kResultNotNow;
     routePaused = false;
     enter(Phase::Route);
-    return 0;
+    return protocol::kResultAccepted;
 }
 
 int FlightModel::jump()
 {
     if (!gpsFix())
-        return 1;
+        return protocol::kResultNoGps;
     if (!routeActive)
-        return 3;
+        return protocol::kResultNoJumpTask;
     // The waypoint the operator last looked at, or else the one after the
     // present destination.
     const int target = jumpTarget > 0 ? jumpTarget : routeIndex + 2;
     if (target < 1 || target > wps.size())
-        return 2;
+        return protocol::kResultNotNow;
     routeIndex = target - 1;
     holdLeft = -1;
     routePaused = false;
     jumpTarget = 0;
     enter(Phase::Route);
-    return 0;
+    return protocol::kResultAccepted;
 }
 
 int FlightModel::cancel()
 {
     if (!routeActive)
-        return 2;
+        return protocol::kResultNotNow;
     resetRouteTask();
     if (ph == Phase::Route) {
         hold = {posN, posE, posU};
         enter(Phase::Hover, 1);
     }
-    return 0;
+    return protocol::kResultAccepted;
 }
 
 int FlightModel::flyTo(double lat, double lon)
 {
     if (!gpsFix() || !airborne())
-        return 1;
+        return protocol::kClickFlyNotInGps;
     if (std::fabs(lat) > 90 || std::fabs(lon) > 180 || (lat == 0 && lon == 0))
-        return 2;
+        return protocol::kClickFlyReupload;
     double n = 0, e = 0;
     toLocal(lat, lon, &n, &e);
     if (std::hypot(n, e) > kMaxGuidedRange)
-        return 2;
+        return protocol::kClickFlyReupload;
     resetRouteTask();
     hold = {n, e, std::max(posU, 2.0)};
     enter(Phase::Guided, 0);
-    return 0;
+    return protocol::kClickFlyStartMotor;
 }
 
 int FlightModel::motorTest()
