@@ -33,9 +33,3 @@ QString LaunchOptions::usage()
 {
     return "usage: Ferra [--port DEVICE]... [--tile-server URL] [--data-server ADDRESS] [--simulate]";
 }
-
-LaunchOptions &LaunchOptions::current()
-{
-    static LaunchOptions options;
-    return options;
-}

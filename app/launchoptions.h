@@ -5,8 +5,9 @@
 
 // The station's command line:
 //   Ferra [--port DEVICE]... [--tile-server URL] [--data-server ADDRESS] [--simulate]
-// Parsed once by the entry point and kept for the parts that need it (the port
-// scan, the tile endpoints, the data-server senders, the simulated aircraft).
+// Parsed once by the entry point, which hands each setting down to the part
+// that needs it (the port scan, the tile source, the data-server senders, the
+// simulated aircraft); nothing below app/ reads it.
 struct LaunchOptions
 {
     QStringList ports;  // offered after the USB-matched ports, in this order
@@ -17,7 +18,4 @@ struct LaunchOptions
     // Returns false and fills `error` for an unknown option or a missing value.
     bool parse(const QStringList &arguments, QString *error);
     static QString usage();
-
-    // The process-wide options, as parsed by the entry point (defaults before).
-    static LaunchOptions &current();
 };

@@ -1,15 +1,17 @@
 // Ferra: ground control station for an agricultural spraying multirotor.
 
-#include "app/globalconfiguration.h"
+#include "app/applog.h"
 #include "app/launchoptions.h"
 #include "app/simulatedaircraft.h"
 #include "app/singleinstance.h"
-#include "app/tracelog.h"
+#include "base/globalconfiguration.h"
+#include "base/tracelog.h"
+#include "link/serialport.h"
+#include "mapengine/core/geomaps.h"
 #include "ui/mainwindow.h"
 #include "ui/missiondb.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QScreen>
 
 #include <cstdio>
@@ -20,8 +22,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName("Ferra");
     QCoreApplication::setApplicationVersion(FERRA_VERSION);
 
+    LaunchOptions options;
     QString error;
-    if (!LaunchOptions::current().parse(app.arguments(), &error)) {
+    if (!options.parse(app.arguments(), &error)) {
         std::fprintf(stderr, "Ferra: %s\n%s\n", qPrintable(error), qPrintable(LaunchOptions::usage()));
         return 2;
     }
@@ -34,12 +37,16 @@ int main(int argc, char *argv[])
     if (ReadConfigValue(ConfigFilePath(), "LOG/TraceLog").toBool())
         qInstallMessageHandler(TraceLogHandler);
 
-    qDebug().noquote() << "Ferra started" << QCoreApplication::applicationVersion();
+    qCDebug(lcApp).noquote() << "Ferra started" << QCoreApplication::applicationVersion();
 
     InitMissionDb();
 
+    // The command line's settings go down to the parts they steer, once.
+    SerialPort::setExtraPorts(options.ports);
+    core::GeoMaps::Instance()->SetTileServer(options.tileServer);
+
     SimulatedAircraft simulator; // outlives the window; stopped on the way out
-    if (LaunchOptions::current().simulate)
+    if (options.simulate)
         simulator.start();
 
     MainWindow window;

@@ -1,9 +1,9 @@
 #include "app/simulatedaircraft.h"
 
-#include "app/launchoptions.h"
+#include "app/applog.h"
+#include "link/serialport.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 SimulatedAircraft::SimulatedAircraft(QObject *parent) : QObject(parent)
 {
@@ -14,7 +14,7 @@ SimulatedAircraft::SimulatedAircraft(QObject *parent) : QObject(parent)
             &SimulatedAircraft::finished);
     connect(&process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
-            qWarning() << "simulated aircraft:" << process.errorString();
+            qCWarning(lcApp) << "simulated aircraft:" << process.errorString();
             emit failed(process.errorString());
         }
     });
@@ -57,8 +57,8 @@ void SimulatedAircraft::readOutput()
     if (end < 0)
         return;
     device = QString::fromLocal8Bit(firstLine.left(end)).trimmed();
-    LaunchOptions::current().ports << device;
-    qDebug() << "simulated aircraft on" << device;
+    SerialPort::setExtraPorts(SerialPort::extraPorts() << device);
+    qCDebug(lcApp) << "simulated aircraft on" << device;
     emit ready(device);
 }
 
@@ -68,7 +68,7 @@ void SimulatedAircraft::finished(int exitCode, QProcess::ExitStatus status)
         const QString reason = status == QProcess::CrashExit
                                    ? QString("ferra-sim crashed")
                                    : QString("ferra-sim exited with %1").arg(exitCode);
-        qWarning() << "simulated aircraft:" << reason;
+        qCWarning(lcApp) << "simulated aircraft:" << reason;
         emit failed(reason);
     }
 }

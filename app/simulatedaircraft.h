@@ -8,7 +8,7 @@
 // The simulated aircraft behind --simulate: `ferra-sim --pty` started from
 // beside this executable as a child process. Its first line of output is the
 // pseudo-terminal's device path, which is offered as one more port (appended to
-// LaunchOptions::current().ports) for the port scan to find. The child is
+// SerialPort::extraPorts()) for the port scan to find. The child is
 // stopped when this object goes, and stops itself if the station dies without
 // cleaning up, so it never outlives the station.
 class SimulatedAircraft : public QObject

@@ -1,7 +1,7 @@
 // Cost of one configuration read (open, parse, close the INI file) against a
 // plain read of the same file's bytes. Every settings access pays this.
 
-#include "app/globalconfiguration.h"
+#include "base/globalconfiguration.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,7 +3,7 @@
 // downloads at a time is 25 / 5 x 50 ms = 250 ms; the figure to watch is the
 // ratio to it.
 
-#include "app/launchoptions.h"
+#include "mapengine/core/geomaps.h"
 #include "mapengine/internals/core.h"
 #include "sim/tileserver/tileserver.h"
 
@@ -40,7 +40,7 @@ void BM_FillViewFromDelayedServer(benchmark::State &state)
         state.SkipWithError("no tile server");
         return;
     }
-    LaunchOptions::current().tileServer = server.BaseUrl();
+    core::GeoMaps::Instance()->SetTileServer(server.BaseUrl());
     auto core = std::make_unique<internals::Core>();
     core->ChangeMapType(core::MapType::GoogleSatelliteChina);
     core->SetViewRect(internals::IntRect(0, 0, 1022, 680));

@@ -4,7 +4,8 @@
 // against the same refresh of the bare tiles. A zoom step is measured too:
 // it redraws every segment at its new width.
 
-#include "app/launchoptions.h"
+#include "mapengine/core/geodesy.h"
+#include "mapengine/core/geomaps.h"
 #include "mapengine/internals/core.h"
 #include "mapengine/internals/mapconfiguration.h"
 #include "mapengine/mapcontrol/geomapwidget.h"
@@ -57,14 +58,13 @@ void Fly(mapcontrol::GeoMapWidget *widget)
     uav->SetShowTrail(false);
     auto *swath = new QGraphicsItemGroup(widget->Map());
     const int perPass = 200;
-    PointLatLng start = SprayWidthTrailLineItem::Destination(kField.Lat(), kField.Lng(), 315, 0.35);
+    PointLatLng start = geodesy::Destination(kField, 315, 350);
     PointLatLng previous;
     for (int i = 0; i <= kSegments; ++i) {
         const int pass = i / perPass;
         const int along = pass % 2 ? perPass - i % perPass : i % perPass;
-        const PointLatLng row =
-            SprayWidthTrailLineItem::Destination(start.Lat(), start.Lng(), 180, pass * 0.012);
-        const PointLatLng p = SprayWidthTrailLineItem::Destination(row.Lat(), row.Lng(), 90, along * 0.0035);
+        const PointLatLng row = geodesy::Destination(start, 180, pass * 12.0);
+        const PointLatLng p = geodesy::Destination(row, 90, along * 3.5);
         uav->SetUavPosition(p, 20, Qt::green);
         if (!previous.IsEmpty()) {
             auto *segment =
@@ -191,7 +191,7 @@ int main(int argc, char **argv)
     TileServer server;
     if (!server.Start())
         return 1;
-    LaunchOptions::current().tileServer = server.BaseUrl();
+    core::GeoMaps::Instance()->SetTileServer(server.BaseUrl());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

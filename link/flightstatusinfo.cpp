@@ -1,4 +1,6 @@
-#include "flightstatusinfo.h"
+#include "link/flightstatusinfo.h"
+
+#include "link/protocol.h"
 
 #include <QCoreApplication>
 
@@ -39,48 +41,48 @@ const char kLanded[] = QT_TRANSLATE_NOOP("SerialLink", "Already landed");
 const char kGoingDown[] = QT_TRANSLATE_NOOP("SerialLink", "UAV is going to down");
 
 const Entry kTexts[] = {
-    {0, 0, kMotion},
-    {0, 1, kHover},
-    {0, 2, kSprayPoint},
-    {0, 3, kPumpOn},
-    {0, 7, kLanded},
-    {1, -1, ""},
-    {2, 0, QT_TRANSLATE_NOOP("SerialLink", "hovering")},
-    {2, 1, QT_TRANSLATE_NOOP("SerialLink", "Forward")},
-    {2, 2, QT_TRANSLATE_NOOP("SerialLink", "Back")},
-    {2, 3, QT_TRANSLATE_NOOP("SerialLink", "Strafe Left")},
-    {2, 4, QT_TRANSLATE_NOOP("SerialLink", "Strafe Right")},
-    {2, 5, kSprayPoint},
-    {2, 7, kLanded},
-    {3, -1, QT_TRANSLATE_NOOP("SerialLink", "The number of circles passed is")},
-    {4, 0, QT_TRANSLATE_NOOP("SerialLink", "UAV is flying to the target point")},
-    {4, 1, QT_TRANSLATE_NOOP("SerialLink", "UAV has reached the target point already")},
-    {5, -1, QT_TRANSLATE_NOOP("SerialLink", "The number of destination waypoint is")},
-    {6, 0, QT_TRANSLATE_NOOP("SerialLink", "UAV is ready to return")},
-    {6, 1, QT_TRANSLATE_NOOP("SerialLink", "UAV is climbing to the returning height")},
-    {6, 2, QT_TRANSLATE_NOOP("SerialLink", "UAV is returning to point above home")},
-    {6, 3, QT_TRANSLATE_NOOP("SerialLink", "UAV is hovering above the home point")},
-    {6, 4, kGoingDown},
-    {6, 5, QT_TRANSLATE_NOOP("SerialLink", "UAV is going to land")},
-    {7, 0, QT_TRANSLATE_NOOP("SerialLink", "UAV is taking off")},
-    {7, 1, QT_TRANSLATE_NOOP("SerialLink", "UAV has reached a predetermined height")},
-    {8, 0, QT_TRANSLATE_NOOP("SerialLink", "UAV is flighting to the land point")},
-    {8, 1, QT_TRANSLATE_NOOP("SerialLink", "UAV is hovering above the land point")},
-    {8, 2, kGoingDown},
-    {9, 0, kMotion},
-    {9, 1, kHover},
-    {9, 2, kSprayPoint},
-    {9, 3, kPumpOn},
-    {9, 7, kLanded},
-    {11, 2, kSprayPoint},
-    {11, 7, kLanded},
-    {11, 8, QT_TRANSLATE_NOOP("SerialLink", "A point has been recorded")},
-    {11, 9, QT_TRANSLATE_NOOP("SerialLink", "B point has been recorded")},
-    {11, 10, QT_TRANSLATE_NOOP("SerialLink", "waiting left/right command")},
-    {11, 11, QT_TRANSLATE_NOOP("SerialLink", "Flying to A point")},
-    {11, 12, QT_TRANSLATE_NOOP("SerialLink", "Flying to B point")},
-    {11, 13, QT_TRANSLATE_NOOP("SerialLink", "transiation to left")},
-    {11, 14, QT_TRANSLATE_NOOP("SerialLink", "transiation to right")},
+    {protocol::kModeAttitude, 0, kMotion},
+    {protocol::kModeAttitude, 1, kHover},
+    {protocol::kModeAttitude, 2, kSprayPoint},
+    {protocol::kModeAttitude, 3, kPumpOn},
+    {protocol::kModeAttitude, 7, kLanded},
+    {protocol::kModeManual, -1, ""},
+    {protocol::kModeOperation, 0, QT_TRANSLATE_NOOP("SerialLink", "hovering")},
+    {protocol::kModeOperation, 1, QT_TRANSLATE_NOOP("SerialLink", "Forward")},
+    {protocol::kModeOperation, 2, QT_TRANSLATE_NOOP("SerialLink", "Back")},
+    {protocol::kModeOperation, 3, QT_TRANSLATE_NOOP("SerialLink", "Strafe Left")},
+    {protocol::kModeOperation, 4, QT_TRANSLATE_NOOP("SerialLink", "Strafe Right")},
+    {protocol::kModeOperation, 5, kSprayPoint},
+    {protocol::kModeOperation, 7, kLanded},
+    {protocol::kModeCircle, -1, QT_TRANSLATE_NOOP("SerialLink", "The number of circles passed is")},
+    {protocol::kModeGuided, 0, QT_TRANSLATE_NOOP("SerialLink", "UAV is flying to the target point")},
+    {protocol::kModeGuided, 1, QT_TRANSLATE_NOOP("SerialLink", "UAV has reached the target point already")},
+    {protocol::kModeAuto, -1, QT_TRANSLATE_NOOP("SerialLink", "The number of destination waypoint is")},
+    {protocol::kModeRtl, 0, QT_TRANSLATE_NOOP("SerialLink", "UAV is ready to return")},
+    {protocol::kModeRtl, 1, QT_TRANSLATE_NOOP("SerialLink", "UAV is climbing to the returning height")},
+    {protocol::kModeRtl, 2, QT_TRANSLATE_NOOP("SerialLink", "UAV is returning to point above home")},
+    {protocol::kModeRtl, 3, QT_TRANSLATE_NOOP("SerialLink", "UAV is hovering above the home point")},
+    {protocol::kModeRtl, 4, kGoingDown},
+    {protocol::kModeRtl, 5, QT_TRANSLATE_NOOP("SerialLink", "UAV is going to land")},
+    {protocol::kModeTakeOff, 0, QT_TRANSLATE_NOOP("SerialLink", "UAV is taking off")},
+    {protocol::kModeTakeOff, 1, QT_TRANSLATE_NOOP("SerialLink", "UAV has reached a predetermined height")},
+    {protocol::kModeLand, 0, QT_TRANSLATE_NOOP("SerialLink", "UAV is flighting to the land point")},
+    {protocol::kModeLand, 1, QT_TRANSLATE_NOOP("SerialLink", "UAV is hovering above the land point")},
+    {protocol::kModeLand, 2, kGoingDown},
+    {protocol::kModeGps, 0, kMotion},
+    {protocol::kModeGps, 1, kHover},
+    {protocol::kModeGps, 2, kSprayPoint},
+    {protocol::kModeGps, 3, kPumpOn},
+    {protocol::kModeGps, 7, kLanded},
+    {protocol::kModeAbPoint, 2, kSprayPoint},
+    {protocol::kModeAbPoint, 7, kLanded},
+    {protocol::kModeAbPoint, 8, QT_TRANSLATE_NOOP("SerialLink", "A point has been recorded")},
+    {protocol::kModeAbPoint, 9, QT_TRANSLATE_NOOP("SerialLink", "B point has been recorded")},
+    {protocol::kModeAbPoint, 10, QT_TRANSLATE_NOOP("SerialLink", "waiting left/right command")},
+    {protocol::kModeAbPoint, 11, QT_TRANSLATE_NOOP("SerialLink", "Flying to A point")},
+    {protocol::kModeAbPoint, 12, QT_TRANSLATE_NOOP("SerialLink", "Flying to B point")},
+    {protocol::kModeAbPoint, 13, QT_TRANSLATE_NOOP("SerialLink", "transiation to left")},
+    {protocol::kModeAbPoint, 14, QT_TRANSLATE_NOOP("SerialLink", "transiation to right")},
 };
 
 } // namespace
@@ -88,24 +90,24 @@ const Entry kTexts[] = {
 FlightStatusInfo FlightStatusInfo::decode(quint16 status)
 {
     FlightStatusInfo info;
-    info.mode = status & 0x0F;
-    info.subState = (status >> 8) & 0x0F;
-    info.destination = (status >> 8) & 0xFF;
-    info.pumpBit = (status & 0x1000) != 0;
+    info.mode = status & protocol::kStatusModeMask;
+    info.subState = (status >> protocol::kStatusSubStateShift) & 0x0F;
+    info.destination = (status >> protocol::kStatusSubStateShift) & 0xFF;
+    info.pumpBit = (status & protocol::kStatusPumpBit) != 0;
 
     // Manual-spray modes report the pump bit; Auto sprays along the route.
     switch (info.mode) {
-    case 0:
-    case 2:
-    case 9:
-    case 11:
+    case protocol::kModeAttitude:
+    case protocol::kModeOperation:
+    case protocol::kModeGps:
+    case protocol::kModeAbPoint:
         info.pumpOn = info.pumpBit;
         break;
     default:
-        info.pumpOn = info.mode == 5;
+        info.pumpOn = info.mode == protocol::kModeAuto;
     }
 
-    if (info.mode == 5 && info.destination == 0) {
+    if (info.mode == protocol::kModeAuto && info.destination == 0) {
         info.pumpOffAfterwards = true;
         return info;
     }
@@ -117,9 +119,9 @@ FlightStatusInfo FlightStatusInfo::decode(quint16 status)
             break;
         }
     }
-    if (info.mode == 3)
+    if (info.mode == protocol::kModeCircle)
         info.statusNumber = info.subState;
-    if (info.mode == 5) {
+    if (info.mode == protocol::kModeAuto) {
         info.statusNumber = info.destination;
         info.nextWaypoint = true;
     }

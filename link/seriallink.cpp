@@ -293,9 +293,9 @@ const std::vector<QMetaMethod> &SerialLink::handlerTable()
 
 bool SerialLink::dispatchFrame(const QByteArray &frame)
 {
-    if (frame.size() <= 6)
+    if (frame.size() <= protocol::kIdOffset)
         return false;
-    const QMetaMethod &handler = handlerTable()[quint8(frame.at(6))];
+    const QMetaMethod &handler = handlerTable()[protocol::MessageIdOf(frame)];
     if (!handler.isValid())
         return false; // no key, or no handler for it
     return handler.invoke(this, Qt::DirectConnection, Q_ARG(QByteArray, frame));

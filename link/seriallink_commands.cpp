@@ -1,11 +1,10 @@
 // Flight commands (0xC2 motor test, 0xC3 program instructions, 0xC4 click to
 // fly) and their replies.
 
+#include "link/linklog.h"
 #include "link/seriallink.h"
 #include "link/waypointbound.h"
 #include "link/wirebytes.h"
-
-#include <QDebug>
 
 void SerialLink::sendMessage(quint8 id, const QByteArray &payload, quint8 sub, bool resend)
 {
@@ -26,35 +25,35 @@ void SerialLink::sendCommand(ulong Command)
 
 void SerialLink::sendOneKeyFly()
 {
-    sendCommand(0);
+    sendCommand(protocol::kInstructTakeOff);
 }
 void SerialLink::sendOneKeyReturn()
 {
-    sendCommand(1);
+    sendCommand(protocol::kInstructReturn);
 }
 void SerialLink::sendOneKeyLand()
 {
-    sendCommand(2);
+    sendCommand(protocol::kInstructLand);
 }
 void SerialLink::sendWayPiontFly()
 {
-    sendCommand(3);
+    sendCommand(protocol::kInstructRoute);
 }
 void SerialLink::sendStop()
 {
-    sendCommand(4);
+    sendCommand(protocol::kInstructPause);
 }
 void SerialLink::sendContinue()
 {
-    sendCommand(5);
+    sendCommand(protocol::kInstructContinue);
 }
 void SerialLink::sendJump()
 {
-    sendCommand(6);
+    sendCommand(protocol::kInstructJump);
 }
 void SerialLink::sendCancel()
 {
-    sendCommand(7);
+    sendCommand(protocol::kInstructCancel);
 }
 
 void SerialLink::sendClickFly(double Lon, double Lat)
@@ -84,8 +83,9 @@ void SerialLink::replyUav_PragramInstructions(const QByteArray &frame)
 {
     const QByteArray payload = payloadOf(frame);
     // The aircraft could not read our frame: keep repeating it.
-    if (frame.size() > 7 && quint8(frame.at(7)) == 1 && !payload.isEmpty() && payload.at(0) == 4) {
-        qDebug() << "FCC CRC check error!";
+    if (frame.size() > protocol::kLengthOffset && protocol::LengthByteOf(frame) == 1 && !payload.isEmpty() &&
+        quint8(payload.at(0)) == protocol::kReplyFrameCrcError) {
+        qCDebug(lcLink) << "FCC CRC check error!";
         return;
     }
     if (payload.size() < 2)
@@ -104,15 +104,15 @@ void SerialLink::replyUav_TimelyFly(const QByteArray &frame)
     const int answer = quint8(payload.at(0));
     emit SignalReply(answer);
     switch (answer) {
-    case 0:
+    case protocol::kClickFlyStartMotor:
         emit SignalReplyUAV(
             tr("If the motor does not start, please start the motor and push the throttle to the "
                "middle point!"));
         break;
-    case 1:
+    case protocol::kClickFlyNotInGps:
         emit SignalReplyUAV(tr("Please make sure the UAV has taken off and under GPS mode."));
         break;
-    case 2:
+    case protocol::kClickFlyReupload:
         emit SignalReplyUAV(tr("Please reupload the target point!"));
         break;
     default:

@@ -4,10 +4,9 @@
 // a 1-byte status; a "request" is answered with the value and a status. The
 // expected sub-code of these messages is the expected reply length.
 
+#include "link/linklog.h"
 #include "link/seriallink.h"
 #include "link/wirebytes.h"
-
-#include <QDebug>
 
 UavParams SerialLink::uavParams() const
 {
@@ -251,7 +250,7 @@ void SerialLink::requestUav_SmallSpraySpeed()
 // until another command replaces it.
 void SerialLink::requestUav_Mod_FCCID(ulong Id)
 {
-    sendMessage(0x3F, byteOf(Id), 0);
+    sendMessage(protocol::kModuleId, byteOf(Id), 0);
 }
 void SerialLink::requestUav_SystemReset()
 {
@@ -281,7 +280,8 @@ void SerialLink::requestUav_SendFirmware(uint16_t ModuleID, QByteArray fileData)
     // refused rather than cut.
     constexpr int kMaxChunk = 255 - 2;
     if (fileData.size() > kMaxChunk) {
-        qWarning() << "firmware chunk of" << fileData.size() << "bytes exceeds" << kMaxChunk << "; not sent";
+        qCWarning(lcLink) << "firmware chunk of" << fileData.size() << "bytes exceeds" << kMaxChunk
+                          << "; not sent";
         return;
     }
     QByteArray payload;
@@ -675,7 +675,7 @@ void SerialLink::replyUav_SendFirmware(const QByteArray &frame)
     const QByteArray p = payloadOf(frame);
     if (p.isEmpty() || byteAt(p, 0) != 0) {
         // The chunk stays pending and is re-sent.
-        qDebug() << "pkg err";
+        qCDebug(lcLink) << "pkg err";
         return;
     }
     if (p.size() < 3)

@@ -7,10 +7,9 @@
 
 QByteArray SerialLink::payloadOf(const QByteArray &frame)
 {
-    // Header (2), filler (4), id, length before it; the CRC (2) after it.
-    if (frame.size() < 10)
+    if (frame.size() < protocol::kPayloadOffset + protocol::kCrcSize)
         return QByteArray();
-    return frame.mid(8, frame.size() - 10);
+    return protocol::DownlinkPayloadOf(frame);
 }
 
 // Decodes, stores and announces one group. A payload shorter than the group is

@@ -2,7 +2,7 @@
 
 #include "link/seriallink.h"
 
-#include <QDebug>
+#include "link/linklog.h"
 
 RouteBound SerialLink::routeBound() const
 {
@@ -48,14 +48,14 @@ void SerialLink::sendUav_WayPointBound()
     if (firmwareSending)
         return;
     const WayPointBound wp = wayPointBound();
-    qDebug() << "WP_No     =" << int(wp.WP_No);
-    qDebug() << "WP_ID     =" << int(wp.WP_ID);
-    qDebug() << "WP_Lon    =" << wp.WP_Lon;
-    qDebug() << "WP_Lat    =" << wp.WP_Lat;
-    qDebug() << "WP_Alt    =" << wp.WP_Alt;
-    qDebug() << "WP_V      =" << int(qint8(wp.WP_V));
-    qDebug() << "WP_Head   =" << int(wp.WP_Head);
-    qDebug() << "WP_Delay  =" << wp.WP_Delay;
+    qCDebug(lcLink) << "WP_No     =" << int(wp.WP_No);
+    qCDebug(lcLink) << "WP_ID     =" << int(wp.WP_ID);
+    qCDebug(lcLink) << "WP_Lon    =" << wp.WP_Lon;
+    qCDebug(lcLink) << "WP_Lat    =" << wp.WP_Lat;
+    qCDebug(lcLink) << "WP_Alt    =" << wp.WP_Alt;
+    qCDebug(lcLink) << "WP_V      =" << int(qint8(wp.WP_V));
+    qCDebug(lcLink) << "WP_Head   =" << int(wp.WP_Head);
+    qCDebug(lcLink) << "WP_Delay  =" << wp.WP_Delay;
     sendMessage(_WayPointBound, wp.uploadPayload(), kAckLength);
 }
 
@@ -67,7 +67,7 @@ void SerialLink::requestUav_WayPointBound(uint8_t wpNum)
 void SerialLink::requestUav_UTCTime()
 {
     const QByteArray payload("\x01\x00", 2);
-    qDebug() << "char(0)= " << payload.size();
+    qCDebug(lcLink) << "char(0)= " << payload.size();
     sendMessage(_UTCTime, payload, 0);
 }
 
@@ -88,7 +88,7 @@ void SerialLink::replyUav_WayPointBound(const QByteArray &frame)
         const qint8 error = qint8(payload.at(1));
         if (error != 0) {
             // The aircraft refused this frame: it goes on being re-sent.
-            qDebug() << "WayPointBound Error =" << error;
+            qCDebug(lcLink) << "WayPointBound Error =" << error;
             return;
         }
         clearResendIfExpecting(_WayPointBound, kAckLength);
@@ -100,15 +100,15 @@ void SerialLink::replyUav_WayPointBound(const QByteArray &frame)
         WayPointBound wp;
         WayPointBound::fromPayload(payload, &wp);
         setWayPointBound(wp);
-        qDebug() << "WP_No    =" << int(wp.WP_No);
-        qDebug() << "WP_ID    =" << int(wp.WP_ID);
-        qDebug() << "WP_Lon   =" << wp.WP_Lon;
-        qDebug() << "WP_Lat   =" << wp.WP_Lat;
-        qDebug() << "WP_Alt   =" << wp.WP_Alt;
-        qDebug() << "WP_V     =" << int(wp.WP_V);
-        qDebug() << "WP_Head  =" << int(wp.WP_Head);
-        qDebug() << "WP_Delay =" << wp.WP_Delay;
-        qDebug() << "WP2      =" << int(wp.WP2);
+        qCDebug(lcLink) << "WP_No    =" << int(wp.WP_No);
+        qCDebug(lcLink) << "WP_ID    =" << int(wp.WP_ID);
+        qCDebug(lcLink) << "WP_Lon   =" << wp.WP_Lon;
+        qCDebug(lcLink) << "WP_Lat   =" << wp.WP_Lat;
+        qCDebug(lcLink) << "WP_Alt   =" << wp.WP_Alt;
+        qCDebug(lcLink) << "WP_V     =" << int(wp.WP_V);
+        qCDebug(lcLink) << "WP_Head  =" << int(wp.WP_Head);
+        qCDebug(lcLink) << "WP_Delay =" << wp.WP_Delay;
+        qCDebug(lcLink) << "WP2      =" << int(wp.WP2);
     }
 }
 

@@ -1,10 +1,27 @@
 #include "link/serialport.h"
 
-#include "app/launchoptions.h"
+#include "link/linklog.h"
 
-#include <QDebug>
 #include <QSerialPortInfo>
 #include <QTimerEvent>
+
+namespace {
+QStringList &ExtraPortNames()
+{
+    static QStringList names;
+    return names;
+}
+} // namespace
+
+void SerialPort::setExtraPorts(const QStringList &names)
+{
+    ExtraPortNames() = names;
+}
+
+QStringList SerialPort::extraPorts()
+{
+    return ExtraPortNames();
+}
 
 SerialPort::SerialPort(QObject *parent) : QSerialPort(parent), lister(&SerialPort::systemPorts)
 {
@@ -74,7 +91,7 @@ int SerialPort::scanPorts()
     // Devices named on the command line come after the radios found by their
     // identity; they are taken as they are (a simulator's pseudo-terminal has
     // no USB identity).
-    for (const QString &name : qAsConst(LaunchOptions::current().ports)) {
+    for (const QString &name : qAsConst(ExtraPortNames())) {
         matchedPortNames.append(name);
         ++count;
     }
@@ -123,8 +140,8 @@ void SerialPort::SlothandleError(QSerialPort::SerialPortError error)
         return;
     emit SignalSerialPortError();
     startScanTimer();
-    qDebug() << "SerialPortError :" << errorString();
-    qDebug() << "Serial number:" << int(error);
+    qCDebug(lcLink) << "SerialPortError :" << errorString();
+    qCDebug(lcLink) << "Serial number:" << int(error);
     // Cleared last: a burst of errors from one failure is reported once.
     isOpenFlag = false;
 }

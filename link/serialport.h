@@ -37,6 +37,13 @@ public:
 
     // Replaces the enumeration of the system's ports (tests feed their own).
     void setPortLister(PortLister lister);
+
+    // Devices every scan offers after the USB-matched radios, in this order and
+    // without an identity check: the --port devices and the simulated
+    // aircraft's terminal. Set by the program's entry point (or a test), read
+    // by every port's scan; GUI thread only.
+    static void setExtraPorts(const QStringList &names);
+    static QStringList extraPorts();
     static QList<PortDescription> systemPorts();
 
     void configurePort(const QString &name);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include "link/protocol.h"
 #include "link/wirebytes.h"
 
 #include <mutex>
@@ -23,11 +24,11 @@ class TelemetryRecord
 public:
     struct Pri_41
     {
-        static constexpr quint8 kId = 0x41;
+        static constexpr quint8 kId = protocol::kSensorRawData;
         static constexpr const char *kName = "Pri_41";
-        qint16 rate_x = 0, rate_y = 0, rate_z = 0;
-        qint16 acc_x = 0, acc_y = 0, acc_z = 0;
-        qint16 mag_x = 0, mag_y = 0, mag_z = 0;
+        qint16 rate_x = 0, rate_y = 0, rate_z = 0; // body rates, 0.01 degree/s
+        qint16 acc_x = 0, acc_y = 0, acc_z = 0;    // body accelerations, 0.01 m/s²
+        qint16 mag_x = 0, mag_y = 0, mag_z = 0;    // magnetometer, raw counts
         template <class S, class F> static void visit(S &s, F &&f)
         {
             f("rate_x", s.rate_x), f("rate_y", s.rate_y), f("rate_z", s.rate_z);
@@ -38,13 +39,13 @@ public:
 
     struct Pos_42
     {
-        static constexpr quint8 kId = 0x42;
+        static constexpr quint8 kId = protocol::kPositionAttitudeData;
         static constexpr const char *kName = "Pos_42";
-        qint8 roll = 0, Pitch = 0;
-        quint8 yaw = 0;
-        qint8 vel_n = 0, vel_e = 0, vel_u = 0;
-        qint32 f_lat = 0, f_lon = 0;
-        qint16 f_alt = 0;
+        qint8 roll = 0, Pitch = 0;             // degrees
+        quint8 yaw = 0;                        // heading, degrees / 2 (0-179)
+        qint8 vel_n = 0, vel_e = 0, vel_u = 0; // north, east, up, 0.1 m/s
+        qint32 f_lat = 0, f_lon = 0;           // fused position, 1e-7 degree
+        qint16 f_alt = 0;                      // height above home, 0.1 m
         template <class S, class F> static void visit(S &s, F &&f)
         {
             f("roll", s.roll), f("Pitch", s.Pitch), f("yaw", s.yaw);
@@ -55,12 +56,15 @@ public:
 
     struct Sta_43
     {
-        static constexpr quint8 kId = 0x43;
+        static constexpr quint8 kId = protocol::kConditionMonitorData;
         static constexpr const char *kName = "Sta_43";
-        quint8 warning_code = 0, mean_throttle = 0;
-        quint16 bat_volt = 0, flight_status = 0;
-        qint16 shock_exp = 0;
-        quint16 flight_time = 0, dist2home = 0;
+        quint8 warning_code = 0;   // bit field: 0x02 low battery, 0x04 no word from the station
+        quint8 mean_throttle = 0;  // percent
+        quint16 bat_volt = 0;      // 0.01 V
+        quint16 flight_status = 0; // status word: see protocol::kStatusModeMask and FlightStatusInfo
+        qint16 shock_exp = 0;      // vibration, 0.001 g
+        quint16 flight_time = 0;   // seconds
+        quint16 dist2home = 0;     // metres
         template <class S, class F> static void visit(S &s, F &&f)
         {
             f("warning_code", s.warning_code), f("mean_throttle", s.mean_throttle);
@@ -71,13 +75,14 @@ public:
 
     struct GPS_44
     {
-        static constexpr quint8 kId = 0x44;
+        static constexpr quint8 kId = protocol::kGpsRawData;
         static constexpr const char *kName = "GPS_44";
-        quint8 gps_num = 0;
-        qint32 gps_lat = 0, gps_lon = 0;
-        qint16 gps_alt = 0, gps_v_h = 0, gps_v_v = 0;
-        quint16 gps_h_acc = 0;
-        quint8 gps_fix_status = 0;
+        quint8 gps_num = 0;              // satellites
+        qint32 gps_lat = 0, gps_lon = 0; // 1e-7 degree
+        qint16 gps_alt = 0;              // above sea level, 0.1 m
+        qint16 gps_v_h = 0, gps_v_v = 0; // ground speed and climb rate, 0.01 m/s
+        quint16 gps_h_acc = 0;           // horizontal accuracy, mm
+        quint8 gps_fix_status = 0;       // 0 no fix, 3 three-dimensional fix
         template <class S, class F> static void visit(S &s, F &&f)
         {
             f("gps_num", s.gps_num), f("gps_lat", s.gps_lat), f("gps_lon", s.gps_lon);
@@ -88,11 +93,11 @@ public:
 
     struct Mcu_45
     {
-        static constexpr quint8 kId = 0x45;
+        static constexpr quint8 kId = protocol::kImuData;
         static constexpr const char *kName = "Mcu_45";
-        qint16 eIMU_acc_x = 0, eIMU_acc_y = 0, eIMU_acc_z = 0;
-        qint16 eIMU_roll = 0, eIMU_pitch = 0;
-        quint16 eIMU_yaw = 0;
+        qint16 eIMU_acc_x = 0, eIMU_acc_y = 0, eIMU_acc_z = 0; // north, east, up, 0.01 m/s²
+        qint16 eIMU_roll = 0, eIMU_pitch = 0;                  // 0.01 degree
+        quint16 eIMU_yaw = 0;                                  // heading, 0.01 degree
         template <class S, class F> static void visit(S &s, F &&f)
         {
             f("eIMU_acc_x", s.eIMU_acc_x), f("eIMU_acc_y", s.eIMU_acc_y), f("eIMU_acc_z", s.eIMU_acc_z);
@@ -102,10 +107,11 @@ public:
 
     struct Con_46
     {
-        static constexpr quint8 kId = 0x46;
+        static constexpr quint8 kId = protocol::kRemoteControlInput;
         static constexpr const char *kName = "Con_46";
+        // Transmitter sticks and switches, percent of travel (-100 to 100).
         qint8 rc_in_roll = 0, rc_in_pitch = 0, rc_in_thr = 0, rc_in_yaw = 0;
-        qint8 rc_in_mode = 0, rc_in_CH6 = 0, rc_in_CH7 = 0, rc_in_CH8 = 0;
+        qint8 rc_in_mode = 0, rc_in_CH6 = 0, rc_in_CH7 = 0, rc_in_CH8 = 0; // CH6: the spray switch
         template <class S, class F> static void visit(S &s, F &&f)
         {
             f("rc_in_roll", s.rc_in_roll), f("rc_in_pitch", s.rc_in_pitch), f("rc_in_thr", s.rc_in_thr);
@@ -116,8 +122,9 @@ public:
 
     struct Mot_47
     {
-        static constexpr quint8 kId = 0x47;
+        static constexpr quint8 kId = protocol::kMotorOutput;
         static constexpr const char *kName = "Mot_47";
+        // Motor outputs, percent of full thrust.
         quint8 mot_1 = 0, mot_2 = 0, mot_3 = 0, mot_4 = 0, mot_5 = 0, mot_6 = 0, mot_7 = 0, mot_8 = 0;
         template <class S, class F> static void visit(S &s, F &&f)
         {
@@ -128,19 +135,22 @@ public:
 
     struct Oth_48
     {
-        static constexpr quint8 kId = 0x48;
+        static constexpr quint8 kId = protocol::kOtherData;
         static constexpr const char *kName = "Oth_48";
-        quint32 other_data = 0;
+        quint32 other_data = 0; // free-running controller time, seconds
         template <class S, class F> static void visit(S &s, F &&f) { f("other_data", s.other_data); }
     };
 
     struct Mission_49
     {
-        static constexpr quint8 kId = 0x49;
+        static constexpr quint8 kId = protocol::kMissionInformation;
         static constexpr const char *kName = "Mission_49";
-        quint8 mission_flag = 0;
-        qint32 mission_value_1 = 0, mission_value_2 = 0;
-        qint16 mission_value_3 = 0, mission_value_4 = 0, mission_value_5 = 0, mission_value_6 = 0;
+        quint8 mission_flag = 0; // bits: 1 route loaded, 2 running, 4 paused, 8 pump on
+        qint32 mission_value_1 = 0, mission_value_2 = 0; // destination latitude, longitude, 1e-7 degree
+        qint16 mission_value_3 = 0;                      // destination waypoint number
+        qint16 mission_value_4 = 0;                      // waypoints in the route
+        qint16 mission_value_5 = 0;                      // return height, metres
+        qint16 mission_value_6 = 0;                      // spray flow while the pump runs
         template <class S, class F> static void visit(S &s, F &&f)
         {
             f("mission_flag", s.mission_flag), f("mission_value_1", s.mission_value_1);

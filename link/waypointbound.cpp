@@ -1,7 +1,8 @@
 #include "waypointbound.h"
 
+#include "link/linklog.h"
+
 #include <QDataStream>
-#include <QDebug>
 
 #include <cmath>
 #include <limits>
@@ -16,16 +17,16 @@ template <class T> T saturated(double value, const char *field)
     constexpr double lo = double(std::numeric_limits<T>::min());
     constexpr double hi = double(std::numeric_limits<T>::max());
     if (std::isnan(value)) {
-        qWarning().nospace() << field << " is not a number; sent as 0";
+        qCWarning(lcLink).nospace() << field << " is not a number; sent as 0";
         return T(0);
     }
     const double t = std::trunc(value);
     if (t > hi) {
-        qWarning().nospace() << field << " " << value << " does not fit its field; sent as " << hi;
+        qCWarning(lcLink).nospace() << field << " " << value << " does not fit its field; sent as " << hi;
         return std::numeric_limits<T>::max();
     }
     if (t < lo) {
-        qWarning().nospace() << field << " " << value << " does not fit its field; sent as " << lo;
+        qCWarning(lcLink).nospace() << field << " " << value << " does not fit its field; sent as " << lo;
         return std::numeric_limits<T>::min();
     }
     return T(t);

@@ -1,6 +1,6 @@
 #include "ui/mainwindow.h"
 
-#include "app/globalconfiguration.h"
+#include "base/globalconfiguration.h"
 #include "mapengine/internals/mapconfiguration.h"
 #include "mapengine/mapcontrol/geomapwidget.h"
 #include "mapengine/mapcontrol/homeitem.h"

@@ -1,6 +1,7 @@
 #include "mapengine/core/geomaps.h"
 
 #include "mapengine/core/diskcaches.h"
+#include "mapengine/core/maplog.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -130,11 +131,11 @@ QByteArray GeoMaps::Download(MapType::Types type, const QString &url, bool *time
     QByteArray body;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (*timedOut) {
-        qDebug() << "GeoMaps: no answer within" << requestTimeLimit.load() << "ms from" << url;
+        qCDebug(lcMap) << "GeoMaps: no answer within" << requestTimeLimit.load() << "ms from" << url;
     } else if (reply->error() != QNetworkReply::NoError || status >= 400) {
         // An error page is not a tile; storing it would replace a good one.
         *failed = true;
-        qDebug() << "GeoMaps: request failed:" << url << status << reply->errorString();
+        qCDebug(lcMap) << "GeoMaps: request failed:" << url << status << reply->errorString();
     } else {
         body = reply->readAll();
     }

@@ -1,7 +1,8 @@
 #include "mapengine/core/tiledatabase.h"
 
+#include "mapengine/core/maplog.h"
+
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -69,9 +70,9 @@ template <typename Attempt> bool Retrying(QSqlQuery &query, Attempt attempt, std
             return false;
         if (elapsed.elapsed() >= 5000) {
             const int total = ++gaveUp;
-            qDebug() << "TileDatabase: still busy after" << attempts
-                     << "tries, giving up:" << query.lastError().text()
-                     << "- operations given up so far:" << total;
+            qCDebug(lcMap) << "TileDatabase: still busy after" << attempts
+                           << "tries, giving up:" << query.lastError().text()
+                           << "- operations given up so far:" << total;
             return false;
         }
         QThread::msleep(waitMs);
@@ -169,7 +170,7 @@ struct ThreadConnection
             query->setForwardOnly(true);
             if (!Retrying(
                     *query, [&] { return query->prepare(StatementText[which]); }, gaveUp)) {
-                qDebug() << query->lastError().text();
+                qCDebug(lcMap) << query->lastError().text();
                 return nullptr;
             }
             statement = std::move(query);
@@ -239,7 +240,7 @@ ThreadConnection *ConnectionOfThisThread(const std::shared_ptr<const QString> &l
     // it answers busy at once instead, and Retrying waits without the mutex.
     c->db.setConnectOptions("QSQLITE_ENABLE_SHARED_CACHE;QSQLITE_BUSY_TIMEOUT=0");
     if (!c->db.open()) {
-        qDebug() << "TileDatabase: cannot open" << c->db.databaseName() << c->db.lastError().text();
+        qCDebug(lcMap) << "TileDatabase: cannot open" << c->db.databaseName() << c->db.lastError().text();
         return nullptr;
     }
     connections.list.push_back(std::move(c));
@@ -261,7 +262,7 @@ bool RunStatement(QSqlQuery &query, std::atomic<int> &gaveUp)
 {
     const bool ok = ExecRetrying(query, QString(), gaveUp);
     if (!ok)
-        qDebug() << query.lastError().text();
+        qCDebug(lcMap) << query.lastError().text();
     query.finish();
     return ok;
 }
@@ -276,7 +277,7 @@ bool WriteTile(ThreadConnection &c, const QByteArray &tile, int type, const Poin
         return false;
     BindKey(*select, type, pos, zoom);
     if (!ExecRetrying(*select, QString(), gaveUp)) {
-        qDebug() << select->lastError().text();
+        qCDebug(lcMap) << select->lastError().text();
         select->finish();
         return false;
     }
@@ -338,7 +339,7 @@ void StoreTile(ThreadConnection &c, Gate &gate, const QByteArray &tile, int type
     QSqlQuery *rollback = c.Prepared(Rollback, gaveUp);
     if (!rollback || !RunStatement(*rollback, gaveUp)) {
         // Closing the connection rolls back whatever is left open.
-        qDebug() << "TileDatabase: the transaction could not be ended; reopening the connection";
+        qCDebug(lcMap) << "TileDatabase: the transaction could not be ended; reopening the connection";
         c.broken = true;
     }
 }
@@ -348,10 +349,10 @@ QByteArray ReadStoredTile(QSqlQuery &query, int type, const Point &pos, qint32 z
     QByteArray result;
     BindKey(query, type, pos, zoom);
     if (!ExecRetrying(query, QString(), gaveUp)) {
-        qDebug() << query.lastError().text();
+        qCDebug(lcMap) << query.lastError().text();
     } else if (query.next()) {
         result = query.value(0).toByteArray();
-        qDebug() << "数据库读取成功";
+        qCDebug(lcMap) << "数据库读取成功";
     }
     // Reset, so that no read transaction stays open between reads.
     query.finish();
@@ -466,7 +467,7 @@ bool TileDatabase::CreateEmptyDatabase(const QString &file)
         QFile::remove(file);
     const QString path = QFileInfo(file).absolutePath();
     if (!QDir(path).exists() && !QDir().mkpath(path)) {
-        qDebug() << "CreateEmptyDB: Could not create path";
+        qCDebug(lcMap) << "CreateEmptyDB: Could not create path";
         return false;
     }
     bool ok = true;
@@ -474,7 +475,7 @@ bool TileDatabase::CreateEmptyDatabase(const QString &file)
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "CreateConn");
         db.setDatabaseName(file);
         if (!db.open()) {
-            qDebug() << "CreateEmptyDB: Unable to create database";
+            qCDebug(lcMap) << "CreateEmptyDB: Unable to create database";
             ok = false;
         } else {
             QStringList statements;
@@ -485,7 +486,7 @@ bool TileDatabase::CreateEmptyDatabase(const QString &file)
                 QSqlQuery query(db);
                 query.exec(sql);
                 if (query.numRowsAffected() == -1) {
-                    qDebug() << "CreateEmptyDB: " + query.lastError().text();
+                    qCDebug(lcMap) << "CreateEmptyDB: " + query.lastError().text();
                     ok = false;
                     break;
                 }
@@ -508,7 +509,7 @@ bool TileDatabase::EnsureIndex(const QString &file)
             QSqlQuery query(db);
             ok = ExecRetrying(query, IndexStatement, gaveUp);
             if (!ok)
-                qDebug() << "TileDatabase: cannot add the tile index:" << query.lastError().text();
+                qCDebug(lcMap) << "TileDatabase: cannot add the tile index:" << query.lastError().text();
         }
         db.close();
     }
@@ -527,7 +528,7 @@ QList<TileDatabase::ZoomStatistics> TileDatabase::Statistics()
                             "FROM Tiles t LEFT JOIN TilesData d ON d.id = t.id "
                             "GROUP BY t.Type, t.Zoom ORDER BY t.Type, t.Zoom";
         if (!ExecRetrying(query, sql, gaveUp)) {
-            qDebug() << query.lastError().text();
+            qCDebug(lcMap) << query.lastError().text();
             return result;
         }
         while (query.next()) {

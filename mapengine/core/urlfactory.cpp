@@ -1,7 +1,5 @@
 #include "mapengine/core/urlfactory.h"
 
-#include "app/launchoptions.h"
-
 #include <QUrl>
 
 namespace core {
@@ -198,9 +196,19 @@ QByteArray UrlFactory::ReferrerFor(MapType::Types type)
     return QByteArray();
 }
 
-QString UrlFactory::TileServerOverride()
+void UrlFactory::SetTileServer(const QString &url)
 {
-    const QString option = LaunchOptions::current().tileServer;
+    std::lock_guard<std::mutex> lock(tileServerMutex);
+    tileServer = url;
+}
+
+QString UrlFactory::TileServerOverride() const
+{
+    QString option;
+    {
+        std::lock_guard<std::mutex> lock(tileServerMutex);
+        option = tileServer;
+    }
     if (!option.isEmpty())
         return option;
     return qEnvironmentVariable("FERRA_TILE_SERVER");

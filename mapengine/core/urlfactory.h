@@ -28,8 +28,10 @@ public:
     static QByteArray ReferrerFor(MapType::Types type);
 
     // The tile server that replaces every endpoint's scheme, host and port:
-    // --tile-server, else FERRA_TILE_SERVER, else none (the real services).
-    static QString TileServerOverride();
+    // the one set here (the program's --tile-server), else the environment's
+    // FERRA_TILE_SERVER, else none (the real services). Any thread.
+    void SetTileServer(const QString &url);
+    QString TileServerOverride() const;
     // `url` with scheme, host and port taken from `server`; path and query kept.
     static QString ApplyTileServer(const QString &url, const QString &server);
 
@@ -54,6 +56,10 @@ protected:
 
 private:
     QString GoogleVersion(MapType::Types type) const;
+
+    // Its own lock: MakeImageUrl reads it while holding `mutex`.
+    mutable std::mutex tileServerMutex; // guards tileServer
+    QString tileServer;
 };
 
 } // namespace core

@@ -1,6 +1,6 @@
 #include "mapengine/internals/pureprojection.h"
 
-#include <QDebug>
+#include "mapengine/core/maplog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,18 +43,6 @@ double PureProjection::Clip(double value, double lo, double hi)
     return std::min(std::max(value, lo), hi);
 }
 
-double PureProjection::HaversineKm(const PointLatLng &a, const PointLatLng &b)
-{
-    const double rad = M_PI / 180;
-    const double phi1 = a.Lat() * rad;
-    const double phi2 = b.Lat() * rad;
-    const double dPhi = phi2 - phi1;
-    const double dLambda = (b.Lng() - a.Lng()) * rad;
-    const double h = std::pow(std::sin(dPhi / 2), 2) +
-                     std::cos(phi1) * std::cos(phi2) * std::pow(std::sin(dLambda / 2), 2);
-    return 2 * std::atan2(std::sqrt(h), std::sqrt(1 - h)) * 6371;
-}
-
 QList<core::Point> PureProjection::AreaTileList(const LatLngRect &rect, qint32 zoom, qint32 padding) const
 {
     QList<core::Point> ret;
@@ -66,7 +54,7 @@ QList<core::Point> PureProjection::AreaTileList(const LatLngRect &rect, qint32 z
             const core::Point p(x, y);
             if (p.X() >= 0 && p.Y() >= 0 && !ret.contains(p)) {
                 ret.append(p);
-                qDebug() << "ret =" << ret.count();
+                qCDebug(lcMap) << "ret =" << ret.count();
             }
         }
     }

@@ -44,7 +44,6 @@ public:
     }
 
     static double Clip(double value, double lo, double hi);
-    static double HaversineKm(const PointLatLng &a, const PointLatLng &b);
     // The tiles covering `rect` at `zoom`, grown by `padding` tiles on every
     // side, column by column; negative indices are left out.
     QList<core::Point> AreaTileList(const LatLngRect &rect, qint32 zoom, qint32 padding) const;

@@ -1,5 +1,6 @@
 #include "mapengine/mapcontrol/geomapwidget.h"
 
+#include "mapengine/core/routefigures.h"
 #include "mapengine/internals/core.h"
 #include "mapengine/internals/mapconfiguration.h"
 #include "mapengine/internals/pureprojection.h"
@@ -23,18 +24,6 @@
 #include <cmath>
 
 namespace mapcontrol {
-
-namespace {
-double DistanceMetres(const internals::PointLatLng &a, const internals::PointLatLng &b)
-{
-    return std::fabs(internals::PureProjection::HaversineKm(a, b) * 1000);
-}
-// A waypoint with no speed would make the route time infinite; it adds no time.
-double LegTime(double metres, float speed)
-{
-    return speed > 0 ? metres / speed : 0;
-}
-} // namespace
 
 GeoMapWidget::GeoMapWidget(QWidget *parent, internals::MapConfiguration *configuration)
     : QGraphicsView(parent), configuration(configuration)
@@ -486,65 +475,37 @@ void GeoMapWidget::ZoomToWaypoints()
     map->SetCurrentPosition(internals::PointLatLng((minLat + maxLat) / 2, (minLng + maxLng) / 2));
 }
 
+QVector<route::Waypoint> GeoMapWidget::RoutePoints() const
+{
+    QVector<route::Waypoint> points;
+    points.reserve(waypoints.size());
+    for (WayPointItem *wp : waypoints)
+        points.append(route::Waypoint{wp->Coord(), wp->Speed(), wp->HoverTime()});
+    return points;
+}
+
 double GeoMapWidget::RouteDistance() const
 {
-    const int n = waypoints.size();
-    if (n == 0 || !home)
-        return 0;
-    const internals::PointLatLng h = home->Coord();
-    double total = DistanceMetres(h, waypoints.first()->Coord());
-    for (int i = 0; i + 1 < n; ++i)
-        total += DistanceMetres(waypoints.at(i)->Coord(), waypoints.at(i + 1)->Coord());
-    return total + DistanceMetres(waypoints.last()->Coord(), h);
+    return home ? route::RouteDistance(home->Coord(), RoutePoints()) : 0;
 }
 
 double GeoMapWidget::RouteTime() const
 {
-    const int n = waypoints.size();
-    if (n == 0 || !home)
-        return 0;
-    const internals::PointLatLng h = home->Coord();
-    double total = 0;
-    for (WayPointItem *wp : waypoints)
-        total += wp->HoverTime();
-    for (int i = 0; i + 1 < n; ++i)
-        total += LegTime(DistanceMetres(waypoints.at(i)->Coord(), waypoints.at(i + 1)->Coord()),
-                         waypoints.at(i + 1)->Speed());
-    total += LegTime(DistanceMetres(waypoints.last()->Coord(), h), waypoints.last()->Speed());
-    total += LegTime(DistanceMetres(h, waypoints.first()->Coord()), waypoints.first()->Speed());
-    return total;
+    return home ? route::RouteTime(home->Coord(), RoutePoints()) : 0;
 }
 
 double GeoMapWidget::RemainingDistance() const
 {
     if (!uav || !home)
         return 0;
-    const int k = uav->TargetNumber();
-    const int n = waypoints.size();
-    if (k < 1 || k > n)
-        return 0;
-    double total = uav->DistanceToTarget();
-    for (int i = k; i < n; ++i)
-        total += DistanceMetres(waypoints.at(i - 1)->Coord(), waypoints.at(i)->Coord());
-    return total + DistanceMetres(waypoints.last()->Coord(), home->Coord());
+    return route::RemainingDistance(home->Coord(), RoutePoints(), uav->TargetNumber(), uav->Coord());
 }
 
 double GeoMapWidget::RemainingTime() const
 {
     if (!uav || !home)
         return 0;
-    const int k = uav->TargetNumber();
-    const int n = waypoints.size();
-    if (k < 1 || k > n)
-        return 0;
-    double total = uav->TimeToTarget() + waypoints.at(k - 1)->HoverTime();
-    for (int i = k; i < n; ++i) {
-        total += LegTime(DistanceMetres(waypoints.at(i - 1)->Coord(), waypoints.at(i)->Coord()),
-                         waypoints.at(i)->Speed()) +
-                 waypoints.at(i)->HoverTime();
-    }
-    return total +
-           LegTime(DistanceMetres(waypoints.last()->Coord(), home->Coord()), waypoints.last()->Speed());
+    return route::RemainingTime(home->Coord(), RoutePoints(), uav->TargetNumber(), uav->Coord());
 }
 
 void GeoMapWidget::UpdateUavPosition(const internals::PointLatLng &position, int altitude)

@@ -2,6 +2,7 @@
 
 #include "mapengine/core/maptype.h"
 #include "mapengine/core/point.h"
+#include "mapengine/core/routefigures.h"
 #include "mapengine/internals/pointlatlng.h"
 
 #include <QGraphicsScene>
@@ -75,6 +76,7 @@ public:
     QList<WayPointItem *> Waypoints() const { return waypoints; }
     void ZoomToWaypoints();
 
+    // The route figures of the waypoints on the map (see route::RouteDistance).
     double RouteDistance() const;
     double RouteTime() const;
     double RemainingDistance() const;
@@ -131,6 +133,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QVector<route::Waypoint> RoutePoints() const;
     void ConnectWaypoint(WayPointItem *item);
     void AppendWaypoint(WayPointItem *item, const QPen &linePen);
     void PlaceInsertedWaypoint(WayPointItem *item, int number);

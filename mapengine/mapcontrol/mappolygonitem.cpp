@@ -1,6 +1,6 @@
 #include "mapengine/mapcontrol/mappolygonitem.h"
 
-#include "mapengine/internals/pureprojection.h"
+#include "mapengine/core/geodesy.h"
 #include "mapengine/mapcontrol/mapgraphicitem.h"
 #include "mapengine/mapcontrol/polygonpointitem.h"
 
@@ -45,9 +45,7 @@ void MapPolygonItem::UpdateEdgeLabels()
         return;
     }
     for (int i = 0; i < n; ++i) {
-        const double metres = std::fabs(
-            internals::PureProjection::HaversineKm(points.at(i)->Coord(), points.at((i + 1) % n)->Coord()) *
-            1000);
+        const double metres = geodesy::DistanceMetres(points.at(i)->Coord(), points.at((i + 1) % n)->Coord());
         points.at(i)->SetEdgeLabel(QString::number(metres, 'f', 1) + tr("m"));
     }
 }

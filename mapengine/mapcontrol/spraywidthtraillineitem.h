@@ -26,11 +26,6 @@ public:
     internals::PointLatLng SideA() const { return sideA; }
     internals::PointLatLng SideB() const { return sideB; }
 
-    // Initial great-circle bearing from the first point to the second, in [0, 360).
-    static double Bearing(double lat1, double lng1, double lat2, double lng2);
-    // The point `distanceKm` from (lat, lng) along `bearing` degrees.
-    static internals::PointLatLng Destination(double lat, double lng, double bearing, double distanceKm);
-
     void FollowMap(const LocalFrame &frame) override;
 
 public slots:

@@ -1,7 +1,8 @@
 #include "mapengine/mapcontrol/uavitem.h"
 
+#include "mapengine/core/geodesy.h"
+#include "mapengine/core/routefigures.h"
 #include "mapengine/internals/core.h"
-#include "mapengine/internals/pureprojection.h"
 #include "mapengine/mapcontrol/geomapwidget.h"
 #include "mapengine/mapcontrol/mapgraphicitem.h"
 #include "mapengine/mapcontrol/segmentlayer.h"
@@ -16,12 +17,7 @@
 
 namespace mapcontrol {
 
-namespace {
-double DistanceMetres(const internals::PointLatLng &a, const internals::PointLatLng &b)
-{
-    return std::fabs(internals::PureProjection::HaversineKm(a, b) * 1000);
-}
-} // namespace
+using geodesy::DistanceMetres;
 
 UAVItem::UAVItem(MapGraphicItem *map, GeoMapWidget *widget, int) : map(map), widget(widget)
 {
@@ -246,9 +242,7 @@ double UAVItem::DistanceToTarget() const
 double UAVItem::TimeToTarget() const
 {
     WayPointItem *wp = TargetWaypoint();
-    if (!wp || wp->Speed() == 0)
-        return 0;
-    return DistanceToTarget() / wp->Speed();
+    return wp ? route::LegTime(DistanceToTarget(), wp->Speed()) : 0;
 }
 
 double UAVItem::SlantDistance(const internals::PointLatLng &point, int altitude) const

@@ -86,6 +86,7 @@ public:
     void SetCurrentWaypoint(int number);
     WayPointItem *TargetWaypoint() const;
     int TargetNumber() const;
+    internals::PointLatLng Coord() const { return coord; }
     double DistanceToTarget() const;
     double TimeToTarget() const;
     double SlantDistance(const internals::PointLatLng &point, int altitude) const;

@@ -1,6 +1,7 @@
 #include "mapengine/mapcontrol/waypointlineitem.h"
 
-#include "mapengine/internals/pureprojection.h"
+#include "mapengine/core/geodesy.h"
+#include "mapengine/core/routefigures.h"
 #include "mapengine/mapcontrol/mapgraphicitem.h"
 #include "mapengine/mapcontrol/waypointitem.h"
 
@@ -42,14 +43,12 @@ double WaypointLineItem::Distance() const
 {
     if (!from || !to)
         return 0;
-    return std::fabs(internals::PureProjection::HaversineKm(from->Coord(), to->Coord()) * 1000);
+    return geodesy::DistanceMetres(from->Coord(), to->Coord());
 }
 
 double WaypointLineItem::FlightTime() const
 {
-    if (!to || to->Speed() == 0)
-        return 0;
-    return Distance() / to->Speed();
+    return to ? route::LegTime(Distance(), to->Speed()) : 0;
 }
 
 QString WaypointLineItem::LabelText() const

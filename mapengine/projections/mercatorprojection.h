@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mapengine/core/geodesy.h"
 #include "mapengine/internals/pureprojection.h"
 
 namespace projections {
@@ -11,7 +12,8 @@ public:
     MercatorProjection();
 
     core::IntSize TilePixelSize() const override { return tileSize; }
-    double EllipsoidAxis() const override { return 6378137; }
+    // The same sphere the station measures on (see geodesy).
+    double EllipsoidAxis() const override { return geodesy::kEarthRadiusMetres; }
     double EllipsoidFlattening() const override { return 1.0 / 298.257223563; }
     core::Point LatLngToPixel(double lat, double lng, qint32 zoom) const override;
     internals::PointLatLng PixelToLatLng(qint32 x, qint32 y, qint32 zoom) const override;

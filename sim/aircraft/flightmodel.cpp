@@ -1,12 +1,14 @@
 #include "sim/aircraft/flightmodel.h"
 
+#include "link/protocol.h"
+#include "mapengine/core/geodesy.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kEarthRadius = 6378137.0;
 constexpr double kGravity = 9.81;
 constexpr double kTakeOffHeight = 5.0;       // metres above home
 constexpr double kClimbRate = 1.5;           // m/s
@@ -57,51 +59,51 @@ double FlightModel::noise(double amplitude)
 int FlightModel::takeOff()
 {
     if (!gpsFix())
-        return 1;
+        return protocol::kResultNoGps;
     if (airborne())
-        return 2;
+        return protocol::kResultNotNow;
     flightSeconds = 0;
     hold = {posN, posE, kTakeOffHeight};
     enter(Phase::TakeOff, 0);
-    return 0;
+    return protocol::kResultAccepted;
 }
 
 int FlightModel::returnHome()
 {
     if (!gpsFix())
-        return 1;
+        return protocol::kResultNoGps;
     if (!airborne())
-        return 2;
+        return protocol::kResultNotNow;
     if (ph == Phase::Return)
-        return 0; // already on its way: a repeated command changes nothing
+        return protocol::kResultAccepted; // already on its way: a repeated command changes nothing
     if (distanceHome() < 1.0)
-        return 4;
+        return protocol::kResultAlreadyHome;
     resetRouteTask();
     hold = {posN, posE, posU};
     enter(Phase::Return, 0);
-    return 0;
+    return protocol::kResultAccepted;
 }
 
 int FlightModel::land()
 {
     if (!airborne())
-        return 2;
+        return protocol::kResultNotNow;
     if (ph == Phase::Land)
-        return 0;
+        return protocol::kResultAccepted;
     resetRouteTask();
     hold = {posN, posE, posU};
     enter(Phase::Land, 0);
-    return 0;
+    return protocol::kResultAccepted;
 }
 
 int FlightModel::startRoute()
 {
     if (!gpsFix())
-        return 1;
+        return protocol::kResultNoGps;
     if (wps.isEmpty())
-        return 2;
+        return protocol::kResultNotNow;
     if (routeRunning())
-        return 0;
+        return protocol::kResultAccepted;
     resetRouteTask();
     reached.clear();
     routeActive = true;
@@ -112,75 +114,75 @@ int FlightModel::startRoute()
         hold = {posN, posE, std::max(2.0, wps.first().height)};
     }
     enter(Phase::Route);
-    return 0;
+    return protocol::kResultAccepted;
 }
 
 int FlightModel::pause()
 {
     if (!routeRunning() || ph != Phase::Route)
-        return 2;
+        return protocol::kResultNotNow;
     routePaused = true;
     hold = {posN, posE, posU};
     enter(Phase::Hover, 1);
-    return 0;
+    return protocol::kResultAccepted;
 }
 
 int FlightModel::resume()
 {
     if (!gpsFix())
-        return 1;
+        return protocol::kResultNoGps;
     if (!routePausedNow() || !airborne())
-        return 2;
+        return protocol::kResultNotNow;
     routePaused = false;
     enter(Phase::Route);
-    return 0;
+    return protocol::kResultAccepted;
 }
 
 int FlightModel::jump()
 {
     if (!gpsFix())
-        return 1;
+        return protocol::kResultNoGps;
     if (!routeActive)
-        return 3;
+        return protocol::kResultNoJumpTask;
     // The waypoint the operator last looked at, or else the one after the
     // present destination.
     const int target = jumpTarget > 0 ? jumpTarget : routeIndex + 2;
     if (target < 1 || target > wps.size())
-        return 2;
+        return protocol::kResultNotNow;
     routeIndex = target - 1;
     holdLeft = -1;
     routePaused = false;
     jumpTarget = 0;
     enter(Phase::Route);
-    return 0;
+    return protocol::kResultAccepted;
 }
 
 int FlightModel::cancel()
 {
     if (!routeActive)
-        return 2;
+        return protocol::kResultNotNow;
     resetRouteTask();
     if (ph == Phase::Route) {
         hold = {posN, posE, posU};
         enter(Phase::Hover, 1);
     }
-    return 0;
+    return protocol::kResultAccepted;
 }
 
 int FlightModel::flyTo(double lat, double lon)
 {
     if (!gpsFix() || !airborne())
-        return 1;
+        return protocol::kClickFlyNotInGps;
     if (std::fabs(lat) > 90 || std::fabs(lon) > 180 || (lat == 0 && lon == 0))
-        return 2;
+        return protocol::kClickFlyReupload;
     double n = 0, e = 0;
     toLocal(lat, lon, &n, &e);
     if (std::hypot(n, e) > kMaxGuidedRange)
-        return 2;
+        return protocol::kClickFlyReupload;
     resetRouteTask();
     hold = {n, e, std::max(posU, 2.0)};
     enter(Phase::Guided, 0);
-    return 0;
+    return protocol::kClickFlyStartMotor;
 }
 
 int FlightModel::motorTest()
@@ -228,21 +230,21 @@ int FlightModel::mode() const
 {
     switch (ph) {
     case Phase::Landed:
-        return gpsFix() ? 9 : 0;
+        return gpsFix() ? protocol::kModeGps : protocol::kModeAttitude;
     case Phase::TakeOff:
-        return 7;
+        return protocol::kModeTakeOff;
     case Phase::Hover:
-        return 9;
+        return protocol::kModeGps;
     case Phase::Route:
-        return 5;
+        return protocol::kModeAuto;
     case Phase::Guided:
-        return 4;
+        return protocol::kModeGuided;
     case Phase::Return:
-        return 6;
+        return protocol::kModeRtl;
     case Phase::Land:
-        return 8;
+        return protocol::kModeLand;
     }
-    return 0;
+    return protocol::kModeAttitude;
 }
 
 int FlightModel::subState() const
@@ -264,8 +266,10 @@ quint16 FlightModel::flightStatus() const
     // In route mode bits 8-15 carry the destination and the pump is implied by
     // the mode itself; elsewhere bits 8-11 are the sub-state and bit 12 the pump.
     if (ph == Phase::Route)
-        return quint16(5 | (std::min(destination(), 255) << 8));
-    return quint16(mode() | ((subState() & 0x0F) << 8) | (pumpOn() ? 0x1000 : 0));
+        return quint16(protocol::kModeAuto |
+                       (std::min(destination(), 255) << protocol::kStatusSubStateShift));
+    return quint16(mode() | ((subState() & 0x0F) << protocol::kStatusSubStateShift) |
+                   (pumpOn() ? protocol::kStatusPumpBit : 0));
 }
 
 bool FlightModel::pumpOn() const
@@ -296,18 +300,18 @@ double FlightModel::gpsAccuracy() const
 
 double FlightModel::lat() const
 {
-    return home0Lat + Deg(posN / kEarthRadius);
+    return geodesy::FromLocalMetres(internals::PointLatLng(home0Lat, home0Lon), posN, posE).Lat();
 }
 
 double FlightModel::lon() const
 {
-    return home0Lon + Deg(posE / (kEarthRadius * std::cos(Rad(home0Lat))));
+    return geodesy::FromLocalMetres(internals::PointLatLng(home0Lat, home0Lon), posN, posE).Lng();
 }
 
 void FlightModel::toLocal(double lat, double lon, double *n, double *e) const
 {
-    *n = Rad(lat - home0Lat) * kEarthRadius;
-    *e = Rad(lon - home0Lon) * kEarthRadius * std::cos(Rad(home0Lat));
+    geodesy::ToLocalMetres(internals::PointLatLng(home0Lat, home0Lon), internals::PointLatLng(lat, lon), n,
+                           e);
 }
 
 double FlightModel::altitudeMsl() const

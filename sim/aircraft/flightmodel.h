@@ -14,8 +14,8 @@
 // a track, attitude and instruments that look right on the station's map.
 //
 // Time is simulated seconds, advanced by step(). Commands answer with the reply
-// code the controller puts in its 0xC3 reply (0 accepted, 1 no GPS, 2 not now,
-// 3 no jump task, 4 already home).
+// code the controller puts in its 0xC3 reply (protocol::InstructionResult), the
+// click-to-fly target with its 0xC4 answer (protocol::ClickFlyAnswer).
 class FlightModel
 {
 public:

@@ -1,6 +1,7 @@
 #include "sim/aircraft/simaircraft.h"
 
 #include "link/framecodec.h"
+#include "link/protocol.h"
 #include "sim/aircraft/simbytewriter.h"
 #include "sim/aircraft/simtelemetry.h"
 
@@ -97,7 +98,7 @@ void SimAircraft::advance(qint64 wallMs)
     if (escCalibrationDone >= 0 && flight.simTime() >= escCalibrationDone) {
         escCalibrationDone = -1;
         if (linkOpen)
-            reply(0x07, Bytes({16})); // every ESC calibrated
+            reply(protocol::kEscCalibration, Bytes({16})); // every ESC calibrated
     }
 }
 
@@ -112,17 +113,18 @@ void SimAircraft::sendDueTelemetry()
     if (!linkOpen || air.silentAt(wallNowMs))
         return;
     if (fastDue) {
-        sendTelemetry(0x41, simtelemetry::sensorRaw(flight));
-        sendTelemetry(0x42, simtelemetry::positionAttitude(flight));
-        sendTelemetry(0x43, simtelemetry::conditionMonitor(flight, warningCode()));
-        sendTelemetry(0x44, simtelemetry::gpsRaw(flight));
-        sendTelemetry(0x45, simtelemetry::imu(flight));
-        sendTelemetry(0x46, simtelemetry::remoteControl(flight));
-        sendTelemetry(0x47, simtelemetry::motorOutput(flight));
+        sendTelemetry(protocol::kSensorRawData, simtelemetry::sensorRaw(flight));
+        sendTelemetry(protocol::kPositionAttitudeData, simtelemetry::positionAttitude(flight));
+        sendTelemetry(protocol::kConditionMonitorData, simtelemetry::conditionMonitor(flight, warningCode()));
+        sendTelemetry(protocol::kGpsRawData, simtelemetry::gpsRaw(flight));
+        sendTelemetry(protocol::kImuData, simtelemetry::imu(flight));
+        sendTelemetry(protocol::kRemoteControlInput, simtelemetry::remoteControl(flight));
+        sendTelemetry(protocol::kMotorOutput, simtelemetry::motorOutput(flight));
     }
     if (slowDue) {
-        sendTelemetry(0x48, simtelemetry::otherData(flight));
-        sendTelemetry(0x49, simtelemetry::missionInformation(flight, params.spraySpeed));
+        sendTelemetry(protocol::kOtherData, simtelemetry::otherData(flight));
+        sendTelemetry(protocol::kMissionInformation,
+                      simtelemetry::missionInformation(flight, params.spraySpeed));
     }
 }
 
@@ -161,42 +163,42 @@ void SimAircraft::sendTelemetry(quint8 id, const QByteArray &payload)
 
 void SimAircraft::handleFrame(const QByteArray &frame)
 {
-    const quint8 id = quint8(frame.at(6));
-    const QByteArray payload = frame.mid(8, quint8(frame.at(7)));
+    const quint8 id = protocol::MessageIdOf(frame);
+    const QByteArray payload = protocol::UplinkPayloadOf(frame);
     switch (id) {
-    case 0xC1:
+    case protocol::kConnectHeartbeat:
         handleConnect(payload);
         break;
-    case 0xC2: // motor test
-        reply(0xC2, Bytes({flight.motorTest()}));
+    case protocol::kMotorTest:
+        reply(protocol::kMotorTest, Bytes({flight.motorTest()}));
         break;
-    case 0xC3:
+    case protocol::kProgramInstruction:
         handleCommand(payload);
         break;
-    case 0xC4: { // fly to a clicked point: longitude, then latitude
-        int answer = 2;
+    case protocol::kClickFly: { // fly to a clicked point: longitude, then latitude
+        int answer = protocol::kClickFlyReupload;
         if (payload.size() >= 8) {
             const auto *p = reinterpret_cast<const uchar *>(payload.constData());
             answer = flight.flyTo(qFromLittleEndian<qint32>(p + 4) / 1e7, qFromLittleEndian<qint32>(p) / 1e7);
         }
-        reply(0xC4, Bytes({answer}));
+        reply(protocol::kClickFly, Bytes({answer}));
         break;
     }
-    case 0x81:
+    case protocol::kWaypointBound:
         handleWaypoint(payload);
         break;
-    case 0x91:
+    case protocol::kUtcTime:
         handleUtcTime(payload);
         break;
-    case 0x49: // the station echoes the mission flag: answer with the mission now
-        reply(0x49, simtelemetry::missionInformation(flight, params.spraySpeed));
+    case protocol::kMissionInformation: // the station echoes the mission flag: answer with the mission now
+        reply(protocol::kMissionInformation, simtelemetry::missionInformation(flight, params.spraySpeed));
         break;
-    case 0xD1:
-    case 0xD2:
-    case 0xD3:
-    case 0xD4:
-    case 0xD5:
-    case 0xD6:
+    case protocol::kSystemReset:
+    case protocol::kFirmwareUpdate:
+    case protocol::kUpdateModuleAndVersion:
+    case protocol::kFirmwareSize:
+    case protocol::kSendFirmware:
+    case protocol::kSendFirmwareDone:
         handleFirmware(id, payload);
         break;
     default:
@@ -215,14 +217,14 @@ void SimAircraft::handleConnect(const QByteArray &payload)
     // station that still thinks it is connected (say, after this aircraft was
     // restarted) opens the link as well.
     if (options.refuseConnect) {
-        reply(0xC1, Bytes({1}));
+        reply(protocol::kConnectHeartbeat, Bytes({protocol::kConnectRefused}));
         return;
     }
     if (!linkOpen)
         emit linkOpened();
     linkOpen = true;
     stationSeen = true;
-    reply(0xC1, Bytes({0}));
+    reply(protocol::kConnectHeartbeat, Bytes({protocol::kConnectAccepted}));
 }
 
 void SimAircraft::handleCommand(const QByteArray &payload)
@@ -230,39 +232,39 @@ void SimAircraft::handleCommand(const QByteArray &payload)
     if (payload.isEmpty())
         return;
     const int code = quint8(payload.at(0));
-    int result = 2;
+    int result = protocol::kResultNotNow;
     switch (code) {
-    case 0:
+    case protocol::kInstructTakeOff:
         result = flight.takeOff();
         break;
-    case 1:
+    case protocol::kInstructReturn:
         result = flight.returnHome();
         break;
-    case 2:
+    case protocol::kInstructLand:
         result = flight.land();
         break;
-    case 3:
+    case protocol::kInstructRoute:
         result = flight.startRoute();
         break;
-    case 4:
+    case protocol::kInstructPause:
         result = flight.pause();
         break;
-    case 5:
+    case protocol::kInstructContinue:
         result = flight.resume();
         break;
-    case 6:
+    case protocol::kInstructJump:
         result = flight.jump();
         break;
-    case 7:
+    case protocol::kInstructCancel:
         result = flight.cancel();
         break;
-    case 8: // the station switched its planning mode: nothing to do here
-        result = 0;
+    case protocol::kInstructPlanningMode: // the station switched its planning mode: nothing to do here
+        result = protocol::kResultAccepted;
         break;
     default:
         break;
     }
-    reply(0xC3, Bytes({code, result}));
+    reply(protocol::kProgramInstruction, Bytes({code, result}));
 }
 
 void SimAircraft::handleWaypoint(const QByteArray &payload)
@@ -275,7 +277,7 @@ void SimAircraft::handleWaypoint(const QByteArray &payload)
             uploading = false;
             flight.setRoute({});
         }
-        reply(0x81, Bytes({0, 0}));
+        reply(protocol::kWaypointBound, Bytes({0, 0}));
         return;
     }
     if (payload.size() == SimWaypoint::kRecordSize) {
@@ -283,7 +285,7 @@ void SimAircraft::handleWaypoint(const QByteArray &payload)
         if (options.wpError > 0 && wpErrorsLeft != 0) {
             if (wpErrorsLeft > 0)
                 --wpErrorsLeft;
-            reply(0x81, Bytes({k, options.wpError}));
+            reply(protocol::kWaypointBound, Bytes({k, options.wpError}));
             return;
         }
         SimWaypoint wp;
@@ -293,24 +295,24 @@ void SimAircraft::handleWaypoint(const QByteArray &payload)
         } else if (uploading && k == uploadWps.size() + 1 && k <= uploadCount) {
             uploadWps.append(wp);
         } else if (!uploading && k >= 1 && k <= flight.route().size()) {
-            reply(0x81, Bytes({k, 0})); // the last one again, after the route was taken
+            reply(protocol::kWaypointBound, Bytes({k, 0})); // the last one again, after the route was taken
             return;
         } else {
-            reply(0x81, Bytes({k, uploading ? 2 : 1}));
+            reply(protocol::kWaypointBound, Bytes({k, uploading ? 2 : 1}));
             return;
         }
         if (uploadWps.size() == uploadCount) {
             uploading = false;
             flight.setRoute(uploadWps);
         }
-        reply(0x81, Bytes({k, 0}));
+        reply(protocol::kWaypointBound, Bytes({k, 0}));
         return;
     }
     if (payload.size() == 1) { // the station asks for a stored waypoint
         const int n = quint8(payload.at(0));
         if (n >= 1 && n <= flight.route().size()) {
             flight.setJumpTarget(n);
-            reply(0x81, flight.route().at(n - 1).record);
+            reply(protocol::kWaypointBound, flight.route().at(n - 1).record);
         }
         // An unknown number gets no answer: a 2-byte one would read as an
         // upload acknowledgement.
@@ -326,22 +328,22 @@ void SimAircraft::handleUtcTime(const QByteArray &payload)
     if (quint8(payload.at(0)) == 0x02) {
         tail = payload.size() > 1 ? quint8(payload.at(1)) : 0;
         if (!flight.reachedAt(tail, &when)) {
-            reply(0x91, Bytes({0})); // not reached (yet): nothing to tell
+            reply(protocol::kUtcTime, Bytes({0})); // not reached (yet): nothing to tell
             return;
         }
     }
     const QDate d = when.date();
     const QTime t = when.time();
-    reply(0x91, SimByteWriter()
-                    .u8(0xFF)
-                    .u16(d.year())
-                    .u8(d.month())
-                    .u8(d.day())
-                    .u8(t.hour())
-                    .u8(t.minute())
-                    .u8(t.second())
-                    .u8(tail)
-                    .result());
+    reply(protocol::kUtcTime, SimByteWriter()
+                                  .u8(0xFF)
+                                  .u16(d.year())
+                                  .u8(d.month())
+                                  .u8(d.day())
+                                  .u8(t.hour())
+                                  .u8(t.minute())
+                                  .u8(t.second())
+                                  .u8(tail)
+                                  .result());
 }
 
 void SimAircraft::handleSetting(quint8 id, const QByteArray &payload)
@@ -352,22 +354,22 @@ void SimAircraft::handleSetting(quint8 id, const QByteArray &payload)
     // status; a request carries nothing and is answered with value + status.
     quint8 *single = nullptr;
     switch (id) {
-    case 0x02:
+    case protocol::kUavType:
         single = &params.model;
         break;
-    case 0x04:
+    case protocol::kReceiveType:
         single = &params.receiverType;
         break;
-    case 0x06:
+    case protocol::kRemoteChannelReverse:
         single = &params.channelReverse;
         break;
-    case 0x08:
+    case protocol::kMotorIdle:
         single = &params.motorIdle;
         break;
-    case 0x09:
+    case protocol::kMotorWheelbase:
         single = &params.motorWheelbase;
         break;
-    case 0x0D:
+    case protocol::kRunawayProtection:
         single = &params.runawayProtection;
         break;
     default:
@@ -384,7 +386,7 @@ void SimAircraft::handleSetting(quint8 id, const QByteArray &payload)
     }
 
     switch (id) {
-    case 0x01: // flight controller information
+    case protocol::kFbwInformation: // flight controller information
         reply(id, SimByteWriter()
                       .u8(params.model)
                       .u8(params.fbwInfo[0])
@@ -395,7 +397,7 @@ void SimAircraft::handleSetting(quint8 id, const QByteArray &payload)
                       .u8(params.fbwTail[1])
                       .result());
         break;
-    case 0x03: // GPS setup; its download form starts with 2
+    case protocol::kGpsSetup: // GPS setup; its download form starts with 2
         if (size == 2) {
             params.gpsSetup[0] = byte(0);
             params.gpsSetup[1] = byte(1);
@@ -404,11 +406,11 @@ void SimAircraft::handleSetting(quint8 id, const QByteArray &payload)
             reply(id, Bytes({2, params.gpsSetup[1]}));
         }
         break;
-    case 0x05: // remote calibration step: echoed with a status
+    case protocol::kRemoteCalibrate: // remote calibration step: echoed with a status
         if (size >= 1)
             reply(id, Bytes({byte(0), 0}));
         break;
-    case 0x07: // ESC calibration: only on the ground; it reports the end itself
+    case protocol::kEscCalibration: // ESC calibration: only on the ground; it reports the end itself
         if (size >= 1) {
             params.escCalibration = byte(0);
             if (!flight.airborne())
@@ -416,7 +418,7 @@ void SimAircraft::handleSetting(quint8 id, const QByteArray &payload)
             reply(id, Bytes({flight.airborne() ? 0x11 : 0}));
         }
         break;
-    case 0x0A: // three induction angles; the download is the values alone
+    case protocol::kInductionDegrees: // three induction angles; the download is the values alone
         if (size == 6) {
             for (int i = 0; i < 3; ++i)
                 params.inductionDegrees[i] = Le16(payload, 2 * i);
@@ -428,14 +430,14 @@ void SimAircraft::handleSetting(quint8 id, const QByteArray &payload)
             reply(id, w.result());
         }
         break;
-    case 0x0B: // voltage calibration
+    case protocol::kVoltageCalibration: // voltage calibration
         if (size == 3) {
             params.voltageCalibrationA = byte(0);
             params.voltageCalibrationB = Le16(payload, 1);
             reply(id, Bytes({0}));
         }
         break;
-    case 0x0C: // low-voltage protection; the download is the values alone
+    case protocol::kLowVoltageProtection: // low-voltage protection; the download is the values alone
         if (size == 5) {
             params.lowVoltage1 = Le16(payload, 0);
             params.lowVoltage2 = Le16(payload, 2);
@@ -449,22 +451,22 @@ void SimAircraft::handleSetting(quint8 id, const QByteArray &payload)
                           .result());
         }
         break;
-    case 0x0E: // sensor calibration: 4 (failed) in the air
+    case protocol::kSensorCalibration: // sensor calibration: 4 (failed) in the air
         reply(id, Bytes({flight.airborne() ? 4 : 0}));
         break;
-    case 0x0F: // factory settings
+    case protocol::kRestoreFactorySettings: // factory settings
         params = SimParameters();
         flight.setReturnHeight(params.returnHeight);
         reply(id, Bytes({0}));
         break;
-    case 0x10: // firmware version of module k, high byte first
+    case protocol::kFirmwareVersion: // firmware version of module k, high byte first
         if (size >= 1) {
             const int k = byte(0);
             const quint16 v = k < 10 ? params.firmwareVersions[k] : 0;
             reply(id, Bytes({k, v >> 8, v & 0xFF}));
         }
         break;
-    case 0x11: // height limit
+    case protocol::kFlyingHeightLimit: // height limit
         if (size == 2) {
             params.heightLimit = Le16(payload, 0);
             reply(id, Bytes({0}));
@@ -472,8 +474,8 @@ void SimAircraft::handleSetting(quint8 id, const QByteArray &payload)
             reply(id, SimByteWriter().u16(params.heightLimit).result());
         }
         break;
-    case 0x12: // return height, whole metres; its download is the value alone,
-               // so it is never 0 (that would read as a status)
+    case protocol::kReturnHeight: // return height, whole metres; its download is the value alone,
+                                  // so it is never 0 (that would read as a status)
         if (size == 1) {
             params.returnHeight = std::max<quint8>(1, byte(0));
             flight.setReturnHeight(params.returnHeight);
@@ -482,11 +484,11 @@ void SimAircraft::handleSetting(quint8 id, const QByteArray &payload)
             reply(id, Bytes({params.returnHeight}));
         }
         break;
-    case 0x14: // online monitoring
+    case protocol::kOnlineMonitoring: // online monitoring
         reply(id, Bytes({5, params.onlineMonitoring[0], params.onlineMonitoring[1]}));
         break;
-    case 0x17: // spray width and work speed: status, then the value, both ways
-    case 0x18: {
+    case protocol::kSprayWidth: // spray width and work speed: status, then the value, both ways
+    case protocol::kWorkSpeed: {
         quint16 &value = id == 0x17 ? params.sprayWidth : params.workSpeed;
         if (size == 2)
             value = Le16(payload, 0);
@@ -494,7 +496,7 @@ void SimAircraft::handleSetting(quint8 id, const QByteArray &payload)
             reply(id, SimByteWriter().u8(0).u16(value).result());
         break;
     }
-    case 0x19: { // pump test and spray flows: 1 big, 2 small; +0x10 ends the test
+    case protocol::kPumpTest: { // pump test and spray flows: 1 big, 2 small; +0x10 ends the test
         if (size < 1)
             break;
         const int selector = byte(0);
@@ -508,7 +510,7 @@ void SimAircraft::handleSetting(quint8 id, const QByteArray &payload)
         }
         break;
     }
-    case 0x3F: // module id query
+    case protocol::kModuleId: // module id query
         if (size >= 1)
             reply(id, Bytes({byte(0), 0}));
         break;

@@ -2,7 +2,6 @@
 // parameters, reading and writing over a real pseudo-terminal, and the error
 // path (one signal per burst, scanning again, writes dropped).
 
-#include "app/launchoptions.h"
 #include "link/serialport.h"
 #include "tests/support/ptypair.h"
 
@@ -54,7 +53,7 @@ class TestSerialPort : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { LaunchOptions::current().ports.clear(); }
+    void cleanup() { SerialPort::setExtraPorts({}); }
 
     void usbFilter_data()
     {
@@ -79,7 +78,7 @@ private slots:
         QFETCH(Ports, ports);
         QFETCH(QStringList, commandLine);
         QFETCH(QStringList, names);
-        LaunchOptions::current().ports = commandLine;
+        SerialPort::setExtraPorts(commandLine);
         FakeLister fake{ports};
         SerialPort port;
         port.setPortLister(fake.lister());

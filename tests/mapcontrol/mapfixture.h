@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mapengine/core/geodesy.h"
 #include "mapengine/internals/core.h"
 #include "mapengine/internals/mapconfiguration.h"
 #include "mapengine/mapcontrol/geomapwidget.h"
@@ -25,7 +26,7 @@ inline std::unique_ptr<mapcontrol::GeoMapWidget> MakeMapWidget(double zoom = 17)
 // The point `metres` from `from` along `bearing` degrees.
 inline internals::PointLatLng Offset(const internals::PointLatLng &from, double bearing, double metres)
 {
-    return mapcontrol::SprayWidthTrailLineItem::Destination(from.Lat(), from.Lng(), bearing, metres / 1000);
+    return geodesy::Destination(from, bearing, metres);
 }
 
 // The map item's direct children of one item type.

@@ -1,8 +1,8 @@
 // The map items: waypoint pins and their numbering, route lines, the aircraft
 // with its trail and target, home, the field polygon and the sprayed swath.
 
-#include "app/launchoptions.h"
-#include "mapengine/internals/pureprojection.h"
+#include "mapengine/core/geodesy.h"
+#include "mapengine/core/geomaps.h"
 #include "mapengine/mapcontrol/homeitem.h"
 #include "mapengine/mapcontrol/mappolygonitem.h"
 #include "mapengine/mapcontrol/polygonpointitem.h"
@@ -30,7 +30,7 @@ const PointLatLng kField(22.5431, 114.0579);
 
 double Metres(const PointLatLng &a, const PointLatLng &b)
 {
-    return internals::PureProjection::HaversineKm(a, b) * 1000;
+    return geodesy::DistanceMetres(a, b);
 }
 
 QList<int> Numbers(const QList<WayPointItem *> &items)
@@ -89,7 +89,7 @@ void TestMapItems::initTestCase()
 {
     // Shown maps load their tiles from here, never from the network.
     QVERIFY(server.Start());
-    LaunchOptions::current().tileServer = server.BaseUrl();
+    core::GeoMaps::Instance()->SetTileServer(server.BaseUrl());
 }
 
 void TestMapItems::typeCodes()
@@ -657,10 +657,11 @@ void TestMapItems::bearing()
     QFETCH(double, lat2);
     QFETCH(double, lng2);
     QFETCH(double, expected);
-    const double b = SprayWidthTrailLineItem::Bearing(0, 0, lat2, lng2);
+    const double b = geodesy::Bearing(PointLatLng(0, 0), PointLatLng(lat2, lng2));
     QVERIFY2(qAbs(b - expected) < 1e-9, qPrintable(QString::number(b)));
     // Destination goes back the way Bearing measured.
-    const PointLatLng d = SprayWidthTrailLineItem::Destination(0, 0, b, 111.19492664455873);
+    // (One degree of a great circle on the station's 6 378 137 m sphere.)
+    const PointLatLng d = geodesy::Destination(PointLatLng(0, 0), b, 111319.49079327357);
     QVERIFY(qAbs(d.Lat() - lat2) < 1e-6 && qAbs(d.Lng() - lng2) < 1e-6);
 }
 

@@ -2,7 +2,7 @@
 // tile, the question between zoom levels with Yes to All, cancelling a tile
 // that never comes, and the box shown when nothing is selected.
 
-#include "app/launchoptions.h"
+#include "mapengine/core/geomaps.h"
 #include "mapengine/internals/core.h"
 #include "mapengine/internals/pureprojection.h"
 #include "mapengine/mapcontrol/mapripform.h"
@@ -46,7 +46,7 @@ private:
 void TestMapRipper::initTestCase()
 {
     QVERIFY(server.Start());
-    LaunchOptions::current().tileServer = server.BaseUrl();
+    core::GeoMaps::Instance()->SetTileServer(server.BaseUrl());
     core.ChangeMapType(core::MapType::OpenStreetMap);
     QCOMPARE(core.MaxZoom(), 19);
 }

@@ -2,7 +2,7 @@
 // selection, keys, and a rendered map whose tile and item pixels are checked
 // (the picture is kept as a build artifact).
 
-#include "app/launchoptions.h"
+#include "mapengine/core/geomaps.h"
 #include "mapengine/internals/pureprojection.h"
 #include "mapengine/mapcontrol/homeitem.h"
 #include "mapengine/mapcontrol/mappolygonitem.h"
@@ -51,7 +51,7 @@ private:
 void TestMapWidget::initTestCase()
 {
     QVERIFY(server.Start());
-    LaunchOptions::current().tileServer = server.BaseUrl();
+    core::GeoMaps::Instance()->SetTileServer(server.BaseUrl());
 }
 
 void TestMapWidget::constructionDefaults()

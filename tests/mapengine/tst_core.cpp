@@ -3,7 +3,6 @@
 // downloads at once, the view operations (zoom, drag, bounds, map type, fit)
 // and the state under concurrent use (run under ThreadSanitizer as well).
 
-#include "app/launchoptions.h"
 #include "mapengine/core/geomaps.h"
 #include "mapengine/internals/core.h"
 #include "sim/tileserver/tileserver.h"
@@ -49,7 +48,7 @@ private:
 void TestCore::initTestCase()
 {
     QVERIFY(server.Start());
-    LaunchOptions::current().tileServer = server.BaseUrl();
+    core::GeoMaps::Instance()->SetTileServer(server.BaseUrl());
 }
 
 void TestCore::init()
@@ -341,7 +340,7 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     QCoreApplication app(argc, argv);
     qputenv("HOME", home.path().toUtf8());
-    QLoggingCategory::setFilterRules("default.debug=false");
+    QLoggingCategory::setFilterRules("ferra.map.debug=false");
     TestCore t;
     return QTest::qExec(&t, argc, argv);
 }

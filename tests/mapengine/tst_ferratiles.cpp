@@ -169,7 +169,7 @@ void TestFerraTiles::url()
 
 void TestFerraTiles::fetchStoresEveryTileBeforeItExits()
 {
-    QLoggingCategory::setFilterRules("default.debug=false");
+    QLoggingCategory::setFilterRules("ferra.map.debug=false");
     const projections::MercatorProjection m;
     const internals::LatLngRect area(22.56, 114.04, 0.05, 0.04);
     const int n12 = m.AreaTileList(area, 12, 0).size(), n13 = m.AreaTileList(area, 13, 0).size();

@@ -3,7 +3,6 @@
 // a misbehaving server (empty body, error status, no answer) leaves behind.
 // The tile server itself is checked here too, including a request it refuses.
 
-#include "app/launchoptions.h"
 #include "mapengine/core/diskcaches.h"
 #include "mapengine/core/geomaps.h"
 #include "sim/tileserver/tilerequest.h"
@@ -52,7 +51,7 @@ private:
 void TestGeoMaps::initTestCase()
 {
     QVERIFY(server.Start());
-    LaunchOptions::current().tileServer = server.BaseUrl();
+    core::GeoMaps::Instance()->SetTileServer(server.BaseUrl());
     maps = GeoMaps::Instance();
     QCOMPARE(maps->LanguageString(), QString("pt-PT"));
     QCOMPARE(maps->GetAccessMode(), AccessMode::ServerAndCache);

@@ -1,6 +1,7 @@
 // The coordinate value types and the Mercator projection: the known pixels,
 // the clamps at the edges of the world, and round trips at every zoom.
 
+#include "mapengine/core/geodesy.h"
 #include "mapengine/core/point.h"
 #include "mapengine/internals/intrect.h"
 #include "mapengine/internals/latlngrect.h"
@@ -163,11 +164,13 @@ void TestProjection::gridAndResolution()
 
 void TestProjection::haversine()
 {
-    using internals::PureProjection;
-    QCOMPARE(PureProjection::HaversineKm(PointLatLng(10, 10), PointLatLng(10, 10)), 0.0);
-    // One degree of longitude on the equator, on a 6371 km sphere.
-    QVERIFY(qAbs(PureProjection::HaversineKm(PointLatLng(0, 0), PointLatLng(0, 1)) - 111.19492664) < 1e-6);
-    QVERIFY(qAbs(PureProjection::HaversineKm(PointLatLng(90, 0), PointLatLng(-90, 0)) - M_PI * 6371) < 1e-6);
+    const auto km = [](const PointLatLng &a, const PointLatLng &b) {
+        return geodesy::DistanceMetres(a, b) / 1000;
+    };
+    QCOMPARE(km(PointLatLng(10, 10), PointLatLng(10, 10)), 0.0);
+    // One degree of longitude on the equator, on the station's 6378.137 km sphere.
+    QVERIFY(qAbs(km(PointLatLng(0, 0), PointLatLng(0, 1)) - 111.31949079) < 1e-6);
+    QVERIFY(qAbs(km(PointLatLng(90, 0), PointLatLng(-90, 0)) - M_PI * 6378.137) < 1e-6);
 }
 
 void TestProjection::areaTileList()

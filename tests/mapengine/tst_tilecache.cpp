@@ -330,7 +330,7 @@ void TestTileCache::writerThreadStoresEveryTaskWhileReadersRead()
     db.SetLocation(folder);
     core::TileCacheQueue queue(&db);
     // Every hit is confirmed on the debug output; thousands of them here.
-    QLoggingCategory::setFilterRules("default.debug=false");
+    QLoggingCategory::setFilterRules("ferra.map.debug=false");
     std::atomic<bool> done{false};
     std::atomic<int> reads{0};
     std::vector<std::thread> readers;
@@ -379,7 +379,7 @@ void TestTileCache::threadsFollowTheLocationAndLeaveNoConnection()
     const QStringList before = QSqlDatabase::connectionNames();
     ConnectionWarnings warnings;
     // Every hit is confirmed on the debug output; thousands of them here.
-    QLoggingCategory::setFilterRules("default.debug=false");
+    QLoggingCategory::setFilterRules("ferra.map.debug=false");
 
     auto db = std::make_unique<TileDatabase>();
     db->SetLocation(folderA);

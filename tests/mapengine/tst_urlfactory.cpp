@@ -1,7 +1,6 @@
 // Tile URLs of every map type, the endpoint override, quadkeys, Bing server
 // numbers, language codes and the provider texts.
 
-#include "app/launchoptions.h"
 #include "mapengine/core/languagetype.h"
 #include "mapengine/core/providerstrings.h"
 #include "mapengine/core/urlfactory.h"
@@ -36,7 +35,6 @@ private slots:
 void TestUrlFactory::init()
 {
     qunsetenv("FERRA_TILE_SERVER");
-    LaunchOptions::current().tileServer.clear();
 }
 
 void TestUrlFactory::cleanup()
@@ -101,7 +99,7 @@ void TestUrlFactory::urlOfEveryType()
         QCOMPARE(url.host(), QString("ecn.t1.tiles.virtualearth.net"));
 
     // With a tile server, only scheme, host and port change.
-    LaunchOptions::current().tileServer = "http://127.0.0.1:8080";
+    factory.SetTileServer("http://127.0.0.1:8080");
     QCOMPARE(factory.MakeImageUrl(t, Point(3, 5), 3, "pt-PT"), "http://127.0.0.1:8080" + pathAndQuery);
     QCOMPARE(UrlFactory::ReferrerFor(t), referrer);
 }
@@ -109,7 +107,7 @@ void TestUrlFactory::urlOfEveryType()
 void TestUrlFactory::unknownTypeHasNoUrl()
 {
     UrlFactory factory;
-    LaunchOptions::current().tileServer = "http://127.0.0.1:8080";
+    factory.SetTileServer("http://127.0.0.1:8080");
     QCOMPARE(factory.MakeImageUrl(MapType::Types(2), Point(1, 1), 1, "pt-PT"), QString());
     QCOMPARE(UrlFactory::ReferrerFor(MapType::Types(2)), QByteArray());
 }
@@ -121,7 +119,7 @@ void TestUrlFactory::overrideSources()
     QCOMPARE(factory.MakeImageUrl(MapType::OpenStreetMap, Point(1, 2), 4, "pt-PT"),
              QString("http://127.0.0.1:9001/4/1/2.png"));
     // The command line wins over the environment.
-    LaunchOptions::current().tileServer = "http://[::1]:9002/ignored/path";
+    factory.SetTileServer("http://[::1]:9002/ignored/path");
     QCOMPARE(factory.MakeImageUrl(MapType::OpenStreetMap, Point(1, 2), 4, "pt-PT"),
              QString("http://[::1]:9002/4/1/2.png"));
 }

@@ -1,9 +1,9 @@
 // ferra-sim as a program: its command line, its pseudo-terminal and an
 // existing device, and the station's --simulate child that runs it.
 
-#include "app/launchoptions.h"
 #include "app/simulatedaircraft.h"
 #include "link/framecodec.h"
+#include "link/serialport.h"
 #include "sim/aircraft/simpty.h"
 #include "tests/support/ferraprocess.h"
 
@@ -203,7 +203,7 @@ private slots:
 
     void simulateOption()
     {
-        LaunchOptions::current() = LaunchOptions();
+        SerialPort::setExtraPorts({});
         qint64 pid = 0;
         QString device;
         {
@@ -213,7 +213,7 @@ private slots:
             QVERIFY(ready.wait(10000));
             device = ready.first().first().toString();
             QVERIFY(device.startsWith("/dev/pts/"));
-            QCOMPARE(LaunchOptions::current().ports, QStringList{device});
+            QCOMPARE(SerialPort::extraPorts(), QStringList{device});
             pid = simulator.processId();
             QVERIFY(pid > 0);
 
@@ -225,12 +225,12 @@ private slots:
         }
         // Gone with its owner.
         QCOMPARE(::kill(pid_t(pid), 0), -1);
-        LaunchOptions::current() = LaunchOptions();
+        SerialPort::setExtraPorts({});
     }
 
     void simulateOptionFailing()
     {
-        LaunchOptions::current() = LaunchOptions();
+        SerialPort::setExtraPorts({});
         SimulatedAircraft simulator;
         QSignalSpy failed(&simulator, &SimulatedAircraft::failed);
         QSignalSpy ready(&simulator, &SimulatedAircraft::ready);
@@ -238,7 +238,7 @@ private slots:
         QVERIFY(failed.wait(10000));
         QCOMPARE(failed.first().first().toString(), QString("ferra-sim exited with 2"));
         QCOMPARE(ready.count(), 0);
-        QVERIFY(LaunchOptions::current().ports.isEmpty());
+        QVERIFY(SerialPort::extraPorts().isEmpty());
     }
 };
 

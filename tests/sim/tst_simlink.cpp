@@ -3,7 +3,6 @@
 // radio, a refused connect, a silent aircraft; and the console station flying
 // a mission from a mission file.
 
-#include "app/launchoptions.h"
 #include "app/simulatedaircraft.h"
 #include "link/framecodec.h"
 #include "link/seriallink.h"
@@ -269,7 +268,7 @@ private slots:
     // --simulate: the child's device is offered by the port scan and answers.
     void simulatedAircraftIsOffered()
     {
-        LaunchOptions::current() = LaunchOptions();
+        SerialPort::setExtraPorts({});
         SimulatedAircraft simulator;
         QSignalSpy ready(&simulator, &SimulatedAircraft::ready);
         simulator.start({"--rate", "10"});
@@ -281,7 +280,7 @@ private slots:
         QVERIFY(station.open(station.port.portNames().first()));
         QTRY_VERIFY_WITH_TIMEOUT(station.handshakes.contains(true), kWait);
         QVERIFY(station.link.isHandshaked());
-        LaunchOptions::current() = LaunchOptions();
+        SerialPort::setExtraPorts({});
     }
 
     // ferra-link, the console station, flies a mission file against ferra-sim.

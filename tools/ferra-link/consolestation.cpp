@@ -4,6 +4,7 @@
 #include "missionupload.h"
 
 #include "link/flightstatusinfo.h"
+#include "link/protocol.h"
 #include "link/seriallink.h"
 #include "link/serialport.h"
 #include "link/telemetryrecord.h"
@@ -172,34 +173,34 @@ void ConsoleStation::onTelemetryFrame(const QByteArray &frame)
     // the values of its own message even when several arrive in one pass.
     const QByteArray payload = SerialLink::payloadOf(frame);
     JsonLine line("telemetry");
-    switch (quint8(frame.at(6))) {
-    case 0x41:
+    switch (protocol::MessageIdOf(frame)) {
+    case TelemetryRecord::Pri_41::kId:
         addFields<TelemetryRecord::Pri_41>(line, payload);
         break;
-    case 0x42:
+    case TelemetryRecord::Pos_42::kId:
         addFields<TelemetryRecord::Pos_42>(line, payload);
         break;
-    case 0x43:
+    case TelemetryRecord::Sta_43::kId:
         addFields<TelemetryRecord::Sta_43>(line, payload);
         lastStatusWord = wirebytes::read<quint16>(payload, 4);
         haveStatusWord = true;
         break;
-    case 0x44:
+    case TelemetryRecord::GPS_44::kId:
         addFields<TelemetryRecord::GPS_44>(line, payload);
         break;
-    case 0x45:
+    case TelemetryRecord::Mcu_45::kId:
         addFields<TelemetryRecord::Mcu_45>(line, payload);
         break;
-    case 0x46:
+    case TelemetryRecord::Con_46::kId:
         addFields<TelemetryRecord::Con_46>(line, payload);
         break;
-    case 0x47:
+    case TelemetryRecord::Mot_47::kId:
         addFields<TelemetryRecord::Mot_47>(line, payload);
         break;
-    case 0x48:
+    case TelemetryRecord::Oth_48::kId:
         addFields<TelemetryRecord::Oth_48>(line, payload);
         break;
-    case 0x49:
+    case TelemetryRecord::Mission_49::kId:
         addFields<TelemetryRecord::Mission_49>(line, payload);
         break;
     default:
@@ -224,7 +225,7 @@ void ConsoleStation::onFlightStatusValue(int mode, int status)
 void ConsoleStation::onReturnInfo(int command, const QString &info)
 {
     // Telemetry reports itself as "telemetry" events.
-    if (command >= 0x41 && command <= 0x49 && info.isEmpty())
+    if (command >= protocol::kFirstTelemetry && command <= protocol::kLastTelemetry && info.isEmpty())
         return;
     write(JsonLine("return_info").num("command", command).str("info", info));
 }

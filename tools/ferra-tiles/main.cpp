@@ -2,7 +2,6 @@
 // the cache through the map engine, imports MBTiles files and reports what the
 // cache holds. It works on the same cache as the station: ~/mapscache/Data.qmdb.
 
-#include "app/launchoptions.h"
 #include "mapengine/core/diskcaches.h"
 #include "mapengine/core/geomaps.h"
 #include "mapengine/projections/mercatorprojection.h"
@@ -110,7 +109,7 @@ bool ParseCommand(const QStringList &args, const QStringList &known, Arguments *
     }
     parsed->type = MapType::Types(value);
     if (parsed->options.contains("tile-server"))
-        LaunchOptions::current().tileServer = parsed->options.value("tile-server");
+        core::GeoMaps::Instance()->SetTileServer(parsed->options.value("tile-server"));
     return true;
 }
 
@@ -124,9 +123,10 @@ int UrlCommand(const QStringList &args)
     if (!ToInt(a.options.value("x"), &x) || !ToInt(a.options.value("y"), &y) ||
         !ToInt(a.options.value("zoom"), &zoom))
         return Fail("--x, --y and --zoom need whole numbers");
-    const core::UrlFactory factory;
-    out() << factory.MakeImageUrl(a.type, Point(x, y), zoom,
-                                  core::LanguageType::CodeOf(core::LanguageType::PortuguesePortugal))
+    // The engine's own tile source, which holds the --tile-server given.
+    out() << core::GeoMaps::Instance()->MakeImageUrl(
+                 a.type, Point(x, y), zoom,
+                 core::LanguageType::CodeOf(core::LanguageType::PortuguesePortugal))
           << Qt::endl;
     return 0;
 }

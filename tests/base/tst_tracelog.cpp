@@ -1,7 +1,8 @@
 // The trace log: line format, where the lines go, two threads, re-entrancy.
 
-#include "app/globalconfiguration.h"
-#include "app/tracelog.h"
+#include "base/baselog.h"
+#include "base/globalconfiguration.h"
+#include "base/tracelog.h"
 #include "tests/support/temphome.h"
 
 #include <QFile>
@@ -70,6 +71,31 @@ private slots:
         const QMessageLogContext none;
         const QString line = TraceLogLine(QtDebugMsg, none, "x");
         QVERIFY2(line.startsWith("Debug: File:() Line:(0) x ("), qPrintable(line));
+    }
+
+    // A library's category goes through the same handler in the same line;
+    // silencing it leaves every other category's messages alone.
+    void categoryMessagesShareTheLineAndCanBeSilencedAlone()
+    {
+        TempHome home;
+        InitGlobalConfiguration();
+        {
+            HandlerInstalled on;
+            qCDebug(lcBase) << "from the base category";
+            QLoggingCategory::setFilterRules("ferra.base.debug=false");
+            qCDebug(lcBase) << "silenced";
+            qDebug() << "default category";
+            QLoggingCategory::setFilterRules(QString());
+        }
+        const QStringList lines = LogLines(home.path());
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(
+            QRegularExpression(
+                R"(^Debug: File:\(.*tst_tracelog\.cpp\) Line:\(\d+\) from the base category )" + kStamp + "$")
+                .match(lines[0])
+                .hasMatch(),
+            qPrintable(lines[0]));
+        QVERIFY2(lines[1].contains(" default category "), qPrintable(lines[1]));
     }
 
     void handlerAppendsLinesToTheConfiguredDirectory()

@@ -1,6 +1,6 @@
-#include "app/tracelog.h"
+#include "base/tracelog.h"
 
-#include "app/globalconfiguration.h"
+#include "base/globalconfiguration.h"
 
 #include <QDateTime>
 #include <QDir>

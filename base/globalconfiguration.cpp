@@ -1,7 +1,8 @@
-#include "app/globalconfiguration.h"
+#include "base/globalconfiguration.h"
+
+#include "base/baselog.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -17,7 +18,7 @@ bool EnsureDirectory(const QString &path)
 {
     if (QDir(path).exists() || QDir().mkpath(path))
         return true;
-    qDebug() << path << "Failed to create directory!";
+    qCDebug(lcBase) << path << "Failed to create directory!";
     return false;
 }
 
@@ -58,13 +59,13 @@ void InitGlobalConfiguration()
     const QString file = iniDir + "/GlobalConfiguration.ini";
     if (!QFile::exists(file)) {
         if (!QFile::copy(kDefaultConfigResource, file)) {
-            qDebug() << "Failed to file GlobalConfiguration.ini";
+            qCDebug(lcBase) << "Failed to file GlobalConfiguration.ini";
             return;
         }
         // The copy of a resource is read-only; the station must be able to
         // write its settings back, and nobody else needs to read them.
         if (!QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            qDebug() << "Failed to file setPermissions!";
+            qCDebug(lcBase) << "Failed to file setPermissions!";
     }
 
     for (const char *key : {"WPSavePath", "FLSavePath", "TLSavePath"}) {
@@ -92,11 +93,11 @@ void AppendFileBytes(const QString &filePath, const QByteArray &bytes)
     EnsureConfigFile(filePath);
     QFile file(filePath);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
-        qDebug() << "Failed to open" << filePath << file.errorString();
+        qCDebug(lcBase) << "Failed to open" << filePath << file.errorString();
         return;
     }
     if (file.write(bytes) != bytes.size())
-        qDebug() << "Failed to write" << filePath << file.errorString();
+        qCDebug(lcBase) << "Failed to write" << filePath << file.errorString();
 }
 
 void WaitMs(int milliseconds)

@@ -1,7 +1,7 @@
 // The data tree and the configuration file: first start, an existing file,
 // a file deleted while running, failures, and the access functions.
 
-#include "app/globalconfiguration.h"
+#include "base/globalconfiguration.h"
 #include "tests/support/temphome.h"
 
 #include <QDir>
