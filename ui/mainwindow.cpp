@@ -626,8 +626,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (serialPort->isOpen())
+    if (serialPort->isOpen()) {
         serialLink->sendDisconnect();
+        // The event loop ends next; hand the goodbye to the port now or it
+        // would stay in the write buffer (flush does not wait).
+        serialPort->flush();
+    }
     SaveMapPosition();
     event->accept();
 }
