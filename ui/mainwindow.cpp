@@ -412,19 +412,23 @@ void MainWindow::ShowPopup(const QString &text)
     popup->show();
 }
 
-void MainWindow::SlotInstructReply(int instructType, int replyType)
+void MainWindow::ReplacePopup()
 {
     // At most one popup: the previous one goes, shown or already faded.
     delete popup;
     popup = new hint(this);
+}
+
+void MainWindow::SlotInstructReply(int instructType, int replyType)
+{
+    ReplacePopup();
     if (const char *text = flightdisplay::InstructReplyText(instructType, replyType))
         ShowPopup(tr(text));
 }
 
 void MainWindow::SlotReplyUAV(QString text)
 {
-    delete popup;
-    popup = new hint(this);
+    ReplacePopup();
     ShowPopup(text);
 }
 
