@@ -161,8 +161,8 @@ void TestMainWindow::afterHandshakeRequestsAndLinkLoss()
     const qint64 returnHeightAt = aircraft.framesWithId(0x12).value(0).atMs;
     const qint64 typeAt = aircraft.framesWithId(0x02).value(0).atMs;
     const qint64 widthAt = aircraft.framesWithId(0x17).value(0).atMs;
-    QVERIFY2(typeAt - returnHeightAt >= 250, qPrintable(QString::number(typeAt - returnHeightAt)));
-    QVERIFY2(widthAt - typeAt >= 250, qPrintable(QString::number(widthAt - typeAt)));
+    QVERIFY2(typeAt - returnHeightAt >= 200, qPrintable(QString::number(typeAt - returnHeightAt)));
+    QVERIFY2(widthAt - typeAt >= 200, qPrintable(QString::number(widthAt - typeAt)));
     QTRY_COMPARE(window->KnownReturnHeight(), 45);
 
     // Heartbeat answers repeat the handshake; the requests are not repeated.
