@@ -100,6 +100,7 @@ private slots:
     void commandsUnlinkedSendNothing();
     void commandsLinked_data();
     void commandsLinked();
+    void linkLostDuringConfirmationSendsNothing();
     void modeButtonCycles();
     void clickToFly();
     void replyPopups();
@@ -284,6 +285,29 @@ void TestMainWindow::commandsLinked()
         QTRY_VERIFY(!aircraft.framesWithId(kCommandId).isEmpty());
         QCOMPARE(aircraft.framesWithId(kCommandId).first().whole.toHex(), CommandFrame(payload).toHex());
     }
+}
+
+void TestMainWindow::linkLostDuringConfirmationSendsNothing()
+{
+    TempHome home;
+    PrepareHome();
+    FakeAircraft aircraft;
+    auto window = NewWindow({&aircraft});
+    window->show();
+    QVERIFY(WaitLinked(*window));
+    QTest::qWait(700);
+    QSignalSpy sent(window->Link(), &SerialLink::SignalSendData);
+
+    // The link drops while the land question is open; the operator says Yes.
+    QTimer::singleShot(0, window->Link(), &SerialLink::SlotDisconnect);
+    QString seen;
+    AnswerNextModal("land from where it is", QMessageBox::Yes, &seen);
+    QTest::mouseClick(Child<QPushButton>(*window, "pb_Landing"), Qt::LeftButton);
+    QVERIFY(!seen.isEmpty());
+    for (const QList<QVariant> &frame : qAsConst(sent))
+        QVERIFY2(frame.at(0).toByteArray().at(6) != char(kCommandId), "a command went out unlinked");
+    QCOMPARE(window->Popup()->Text(), QString("Device not connect!"));
+    QVERIFY(window->Popup()->isVisible());
 }
 
 void TestMainWindow::modeButtonCycles()
