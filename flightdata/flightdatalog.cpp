@@ -1,0 +1,3 @@
+#include "flightdata/flightdatalog.h"
+
+Q_LOGGING_CATEGORY(lcFlightData, "ferra.flightdata")
