@@ -9,6 +9,7 @@
 #include "link/framecodec.h"
 #include "link/seriallink.h"
 #include "sim/aircraft/simaircraft.h"
+#include "tests/support/messagelog.h"
 #include "tests/support/temphome.h"
 
 #include <QDir>
@@ -193,27 +194,22 @@ void TestFlyDataSave::unwritableFileLosesLineAndSaysSoOnce()
     InitGlobalConfiguration();
     WriteConfigValue(ConfigFilePath(), "FLSavePath", "/missing");
 
-    QStringList messages;
-    static QStringList *sink = nullptr;
-    sink = &messages;
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext &, const QString &text) { sink->append(text); });
     {
+        MessageLog log;
         FlyDataSave recorder;
         QSignalSpy lines(&recorder, &FlyDataSave::SignalRealtimeData);
         recorder.RecordRow(SampleRecord());
         recorder.RecordRow(SampleRecord());
         QCOMPARE(lines.size(), 2); // the charts still get every line
-        QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.first().contains(recorder.FileName()), qPrintable(messages.first()));
+        QCOMPARE(log.Messages().size(), 1);
+        QVERIFY2(log.Messages().first().contains(recorder.FileName()), qPrintable(log.Messages().first()));
 
         // Once the directory exists the next line gets through (without its header).
         QVERIFY(QDir().mkpath(home.path() + "/missing"));
         recorder.RecordRow(SampleRecord());
         QCOMPARE(FileLines(recorder.FileName()).size(), 1);
-        QCOMPARE(messages.size(), 1);
+        QCOMPARE(log.Messages().size(), 1);
     }
-    qInstallMessageHandler(previous);
 }
 
 void TestFlyDataSave::lineForEverySensorMessageOfTheAircraft()
