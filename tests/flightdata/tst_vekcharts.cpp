@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QtTest>
 #include <qcustomplot.h>
 
@@ -53,6 +54,7 @@ private slots:
     void linesThatAreNotNumbers();
     void playbackReachesTheLastLineAndStopsOnLive();
     void unreadableFileLeavesPlaybackStopped();
+    void retranslatesOnLanguageChange();
 };
 
 void TestVekCharts::checkingAVariableAddsRowAndGraph()
@@ -173,6 +175,18 @@ void TestVekCharts::unreadableFileLeavesPlaybackStopped()
     QVERIFY(!charts.IsPlaying());
     QCOMPARE(log.Count("打开文件失败！"), 1);
     QCOMPARE(charts.findChild<QPushButton *>("btnStart")->text(), QString("Start"));
+}
+
+void TestVekCharts::retranslatesOnLanguageChange()
+{
+    VekCharts charts;
+    QTranslator translator;
+    QVERIFY(translator.load(qEnvironmentVariable("FERRA_BIN_DIR") + "/Ferra.qm"));
+    QCoreApplication::installTranslator(&translator);
+    QTRY_COMPARE(charts.windowTitle(), QString("数据分析"));
+    QCOMPARE(charts.findChild<QPushButton *>("btnStart")->text(), QString("开始"));
+    QCoreApplication::removeTranslator(&translator);
+    QTRY_COMPARE(charts.windowTitle(), QString("DataAnalysis"));
 }
 
 QTEST_MAIN(TestVekCharts)
