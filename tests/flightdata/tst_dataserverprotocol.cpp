@@ -2,9 +2,12 @@
 // acknowledgement test, the file start record and the stored-line escape; and
 // the reference server's splitting of the stream it receives.
 
+#include "app/globalconfiguration.h"
+#include "app/launchoptions.h"
 #include "flightdata/dataserverprotocol.h"
 #include "link/framecodec.h"
 #include "sim/dataserver/dataserverstream.h"
+#include "tests/support/temphome.h"
 
 #include <QtTest>
 
@@ -23,6 +26,8 @@ private slots:
     void storedLineRoundTrip();
     void serverStream_data();
     void serverStream();
+    void serverAddress_data();
+    void serverAddress();
 };
 
 void TestDataServerProtocol::serverHello()
@@ -142,6 +147,36 @@ void TestDataServerProtocol::serverStream()
     const auto items = parser.Feed(dataserverprotocol::FileStartRecord(1700000000u));
     QCOMPARE(items.size(), 1);
     QCOMPARE(items.first().start, 1700000000u);
+}
+
+void TestDataServerProtocol::serverAddress_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("nothing set: loopback") << ""
+                                           << ""
+                                           << "127.0.0.1";
+    QTest::newRow("configuration") << ""
+                                   << "192.168.1.20"
+                                   << "192.168.1.20";
+    QTest::newRow("command line wins") << "10.0.0.5"
+                                       << "192.168.1.20"
+                                       << "10.0.0.5";
+}
+
+void TestDataServerProtocol::serverAddress()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, configured);
+    QFETCH(QString, address);
+    TempHome home;
+    InitGlobalConfiguration();
+    if (!configured.isEmpty())
+        WriteConfigValue(ConfigFilePath(), "DataServer/Address", configured);
+    LaunchOptions::current().dataServer = option;
+    QCOMPARE(dataserverprotocol::ServerAddress(), address);
+    LaunchOptions::current().dataServer.clear();
 }
 
 QTEST_GUILESS_MAIN(TestDataServerProtocol)
