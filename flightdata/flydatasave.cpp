@@ -1,6 +1,5 @@
 #include "flightdata/flydatasave.h"
 
-#include "flightdata/flightdatalog.h"
 #include "flightdata/flydataformat.h"
 
 #include <QDateTime>
@@ -10,22 +9,18 @@ namespace {
 quint32 rowIndex = 1;
 } // namespace
 
-FlyDataSave::FlyDataSave(QObject *parent)
-    : QObject(parent), fileName(flydataformat::fileName(flydataformat::configuredDirectory(),
-                                                        QDateTime::currentDateTime(), ".xls")),
-      file(fileName)
+FlyDataSave::FlyDataSave(QObject *parent) : QObject(parent)
 {
+    file.SetFileName(
+        flydataformat::fileName(flydataformat::configuredDirectory(), QDateTime::currentDateTime(), ".xls"));
     WriteHeader();
 }
 
-FlyDataSave::~FlyDataSave()
-{
-    file.close();
-}
+FlyDataSave::~FlyDataSave() = default; // the file is never left open
 
 void FlyDataSave::WriteHeader()
 {
-    AppendLine(flydataformat::headerLine());
+    file.Append(flydataformat::headerLine().toLatin1());
 }
 
 void FlyDataSave::RecordRow(const TelemetryRecord::Snapshot &record)
@@ -34,22 +29,5 @@ void FlyDataSave::RecordRow(const TelemetryRecord::Snapshot &record)
     const QString line = flydataformat::dataLine(rowIndex, quint32(now.toSecsSinceEpoch()), record);
     emit SignalRealtimeData(line);
     ++rowIndex;
-    AppendLine(line);
-}
-
-void FlyDataSave::AppendLine(const QString &line)
-{
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
-        // The line is lost; the next one tries again.
-        if (!failureReported)
-            qCDebug(lcFlightData) << "Cannot write the flight-data file" << fileName << file.errorString();
-        failureReported = true;
-        return;
-    }
-    const QByteArray bytes = line.toLatin1();
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    if (!written && !failureReported)
-        qCDebug(lcFlightData) << "Cannot write the flight-data file" << fileName << file.errorString();
-    failureReported = !written;
+    file.Append(line.toLatin1()); // a line that cannot be written is lost; the next one tries again
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QFile>
 #include <QObject>
 #include <QString>
 
+#include "flightdata/fileappender.h"
 #include "link/telemetryrecord.h"
 
 // The flight log: one tab-separated text file per recorder (named after its
@@ -18,7 +18,7 @@ public:
     explicit FlyDataSave(QObject *parent = nullptr);
     ~FlyDataSave() override;
 
-    QString FileName() const { return fileName; }
+    QString FileName() const { return file.FileName(); }
 
     // Appends one line of the latest telemetry and hands it to the charts.
     // `record` is a copy taken by the caller right after the sensor message.
@@ -30,11 +30,6 @@ signals:
 
 private:
     void WriteHeader();
-    void AppendLine(const QString &line);
 
-    QString fileName;
-    QFile file;
-    // A directory that cannot be written stays so for a while; the operator is
-    // told once, and again only after a line got through in between.
-    bool failureReported = false;
+    FileAppender file; // opened only while a line is written
 };

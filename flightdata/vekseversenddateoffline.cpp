@@ -49,15 +49,17 @@ void VekSeverSendDateOffline::SlotSaveData(QByteArray data)
 
 void VekSeverSendDateOffline::SlotHandShaked(bool flag)
 {
-    if (flag && currentFileName.isEmpty())
+    if (flag && currentFileName.isEmpty()) {
         currentFileName = QString::number(QDateTime::currentSecsSinceEpoch()) + ".txt";
+        store.SetFileName(DataRootPath() + currentFileName);
+    }
 }
 
 void VekSeverSendDateOffline::SlotSendData(QByteArray data)
 {
     if (currentFileName.isEmpty())
         return;
-    AppendFileBytes(DataRootPath() + currentFileName, dataserverprotocol::StoredLine(data));
+    store.Append(dataserverprotocol::StoredLine(data));
 }
 
 void VekSeverSendDateOffline::SlotServerDisconnect()

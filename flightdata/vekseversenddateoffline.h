@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "flightdata/fileappender.h"
+
 class VekTcpClient;
 
 // Store and upload (port 9898): from the run's first aircraft handshake on,
@@ -47,6 +49,7 @@ private:
     VekTcpClient *client;
     bool handshaked = false; // the connection is up and the hello went out
     QString currentFileName; // this run's stored frame file, named at the first aircraft handshake
+    FileAppender store;      // appends to it
 
     QStringList queue;      // earlier runs' files still to upload, in name order
     QFile file;             // the file being sent

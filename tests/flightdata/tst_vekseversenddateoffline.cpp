@@ -85,6 +85,7 @@ private slots:
 
     void nothingStoredBeforeTheAircraftHandshake();
     void storesEveryFrameFromTheFirstHandshake();
+    void unwritableStoreIsReportedOnce();
     void uploadsEarlierRunsAndDeletesThem();
     void unreadableFileStopsTheUpload();
     void droppedConnectionKeepsTheFile();
@@ -135,6 +136,25 @@ void TestVekSeverSendDateOffline::storesEveryFrameFromTheFirstHandshake()
     for (const QByteArray &f : AwkwardFrames())
         QCOMPARE(dataserverprotocol::UploadMessage(file.readLine()), f);
     QVERIFY(file.atEnd());
+}
+
+void TestVekSeverSendDateOffline::unwritableStoreIsReportedOnce()
+{
+    VekSeverSendDateOffline store;
+    store.SlotHandShaked(true);
+    const QString path = DataRootPath() + store.CurrentFileName();
+    QVERIFY(QDir().mkpath(path)); // something in the way that is not a file
+    MessageLog log;
+    for (const QByteArray &f : Frames(0, 5))
+        store.SlotSendData(f);
+    QCOMPARE(log.Messages().size(), 1);
+    QVERIFY(log.Messages().first().contains(path));
+    QVERIFY(QDir().rmdir(path));
+    store.SlotSendData(Frames(5, 1).first());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), dataserverprotocol::StoredLine(Frames(5, 1).first()));
+    QCOMPARE(log.Messages().size(), 1);
 }
 
 void TestVekSeverSendDateOffline::uploadsEarlierRunsAndDeletesThem()
