@@ -60,6 +60,9 @@ void TestVekSeverSendDate::framesOnlyOnceAnswered()
     MessageLog log;
     VekSeverSendDate sender;
     sender.SlotSendData(SampleFrames().first()); // nowhere to go yet: dropped
+    // Connected, hello sent, no answer yet: dropped as well.
+    connect(sender.Client(), &VekTcpClient::SignalTCPConnected, this,
+            [&] { sender.SlotSendData(SampleFrames().first()); });
     sender.ConnectToServer("127.0.0.1", server->LivePort());
     QTRY_VERIFY_WITH_TIMEOUT(sender.IsHandshaked(), kWait);
     QCOMPARE(server->Hellos(), 1);
