@@ -43,6 +43,8 @@ void Repolish(QWidget *widget)
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
+    linkReady = false;
+
     // 1. The form and the frameless chrome.
     ui->setupUi(this);
     SetUpChrome();
@@ -217,7 +219,8 @@ void MainWindow::SlotHandShaked(bool flag)
 {
     // Every heartbeat answer repeats "linked"; only the change counts, or the
     // settings requests would keep replacing a command awaiting its reply.
-    const bool wasLinked = linkReady;
+    const bool wasLinked = linked;
+    linked = flag;
     linkReady = flag;
     SetCommandControlsEnabled(flag);
     if (flag) {
@@ -258,15 +261,15 @@ void MainWindow::RequestAircraftSettings(int step)
 void MainWindow::SlotTimer1Done()
 {
     blinkOn = !blinkOn;
-    const bool linked = serialLink->isHandshaked();
+    const bool nowLinked = serialLink->isHandshaked();
     for (QWidget *light : {ui->wLightConnect, ui->wLightConnectPort}) {
-        light->setEnabled(!linked || blinkOn);
-        light->setProperty("linked", linked);
+        light->setEnabled(!nowLinked || blinkOn);
+        light->setProperty("linked", nowLinked);
         Repolish(light);
     }
-    ui->lbConnect->setEnabled(linked);
-    ui->lbConnect->setText(linked ? tr("Connect") : tr("Disconnect"));
-    if (!linked)
+    ui->lbConnect->setEnabled(nowLinked);
+    ui->lbConnect->setText(nowLinked ? tr("Connect") : tr("Disconnect"));
+    if (!nowLinked)
         emit SignalUploadWPEnd();
 }
 
@@ -319,6 +322,19 @@ bool MainWindow::Confirm(const QString &text)
                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool MainWindow::ConfirmCommand(const QString &text)
+{
+    if (!Confirm(text))
+        return false;
+    // The link may have gone while the question was open. A command sent now
+    // would wait in the link and go out by itself at the next handshake.
+    if (serialLink->isHandshaked())
+        return true;
+    ReplacePopup();
+    ShowPopup(tr("Device not connect!"));
+    return false;
+}
+
 void MainWindow::on_pb_Flight_pressed()
 {
     if (CheckLinked())
@@ -327,7 +343,8 @@ void MainWindow::on_pb_Flight_pressed()
 
 void MainWindow::on_pb_Landing_pressed()
 {
-    if (CheckLinked() && Confirm(tr("Please confirm whether the UAV is going to land from where it is!")))
+    if (CheckLinked() &&
+        ConfirmCommand(tr("Please confirm whether the UAV is going to land from where it is!")))
         serialLink->sendOneKeyLand();
 }
 
@@ -336,7 +353,7 @@ void MainWindow::on_pb_Homeward_pressed()
     if (!CheckLinked())
         return;
     const int height = serialLink->telemetry().get<TelemetryRecord::Pos_42>().f_alt;
-    if (Confirm(tr(flightdisplay::ReturnConfirmText(height, knownReturnHeight))))
+    if (ConfirmCommand(tr(flightdisplay::ReturnConfirmText(height, knownReturnHeight))))
         serialLink->sendOneKeyReturn();
 }
 
@@ -409,19 +426,23 @@ void MainWindow::ShowPopup(const QString &text)
     popup->show();
 }
 
-void MainWindow::SlotInstructReply(int instructType, int replyType)
+void MainWindow::ReplacePopup()
 {
     // At most one popup: the previous one goes, shown or already faded.
     delete popup;
     popup = new hint(this);
+}
+
+void MainWindow::SlotInstructReply(int instructType, int replyType)
+{
+    ReplacePopup();
     if (const char *text = flightdisplay::InstructReplyText(instructType, replyType))
         ShowPopup(tr(text));
 }
 
 void MainWindow::SlotReplyUAV(QString text)
 {
-    delete popup;
-    popup = new hint(this);
+    ReplacePopup();
     ShowPopup(text);
 }
 
@@ -623,8 +644,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (serialPort->isOpen())
+    if (serialPort->isOpen()) {
         serialLink->sendDisconnect();
+        // The event loop ends next; hand the goodbye to the port now or it
+        // would stay in the write buffer (flush does not wait).
+        serialPort->flush();
+    }
     SaveMapPosition();
     event->accept();
 }

@@ -138,6 +138,8 @@ private:
     // Flight commands: true when linked, else the operator is told.
     bool CheckLinked();
     bool Confirm(const QString &text);
+    bool ConfirmCommand(const QString &text);
+    void ReplacePopup();
     void ShowPopup(const QString &text);
     void SetCommandControlsEnabled(bool enabled);
     void ResetFlightDisplay();
@@ -180,6 +182,7 @@ private:
     int portScanTimerId = 0;
     int portScanIndex = 0;
     int portScanIntervalMs = kPortScanIntervalMs;
+    bool linked = false; // the last handshake state this window saw
     bool routeExecuting = false;
     int knownReturnHeight = 0; // metres, as the aircraft reported it
     bool blinkOn = false;
