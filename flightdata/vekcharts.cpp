@@ -65,6 +65,9 @@ VekCharts::VekCharts(QWidget *parent) : QDialog(parent), variables(ChartVariable
 void VekCharts::BuildForm()
 {
     resize(1105, 659);
+    // The station's style sheet sets one text colour for every widget; the
+    // load and start buttons must still look unavailable in live mode.
+    setStyleSheet("QWidget:disabled { color: #8a9099; }");
     auto *grid = new QGridLayout(this);
     grid->setSpacing(10);
     grid->setContentsMargins(10, 10, 10, 10);
