@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds a release and starts the station against the simulated aircraft and a
-# loopback tile server. Extra arguments are passed on to Ferra.
+# Builds a release and starts the station against the simulated aircraft, a
+# loopback tile server and the reference data server (which writes what the
+# station forwards to build/release/dataserver.jsonl). Extra arguments are
+# passed on to Ferra.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
@@ -20,6 +22,12 @@ if [ -x "$BIN/ferra-tileserver" ]; then
     "$BIN/ferra-tileserver" --port "$PORT" &
     pids+=($!)
     ARGS+=(--tile-server "http://127.0.0.1:$PORT")
+fi
+if [ -x "$BIN/ferra-dataserver" ]; then
+    # The station's ports are fixed (9999 live, 9898 upload).
+    "$BIN/ferra-dataserver" >build/release/dataserver.jsonl &
+    pids+=($!)
+    ARGS+=(--data-server 127.0.0.1)
 fi
 
 "$BIN/Ferra" --simulate "${ARGS[@]}" "$@"

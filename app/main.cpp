@@ -6,6 +6,7 @@
 #include "app/singleinstance.h"
 #include "base/globalconfiguration.h"
 #include "base/tracelog.h"
+#include "flightdata/dataserverprotocol.h"
 #include "link/serialport.h"
 #include "mapengine/core/geomaps.h"
 #include "ui/mainwindow.h"
@@ -44,6 +45,7 @@ int main(int argc, char *argv[])
     // The command line's settings go down to the parts they steer, once.
     SerialPort::setExtraPorts(options.ports);
     core::GeoMaps::Instance()->SetTileServer(options.tileServer);
+    dataserverprotocol::SetCommandLineAddress(options.dataServer);
 
     SimulatedAircraft simulator; // outlives the window; stopped on the way out
     if (options.simulate)

@@ -761,4 +761,79 @@ Please first select the area of the map to rip with &lt;CTRL&gt;+Left mouse clic
             <translation>正在下载:%1 缩放级别 %2</translation>
         </message>
     </context>
+    <context>
+        <name>VekCharts</name>
+        <message>
+            <source>DataAnalysis</source>
+            <translation>数据分析</translation>
+        </message>
+        <message>
+            <source>Option</source>
+            <translation>选项</translation>
+        </message>
+        <message>
+            <source>RealTimerData</source>
+            <translation>实时数据</translation>
+        </message>
+        <message>
+            <source>LocalData</source>
+            <translation>本地数据</translation>
+        </message>
+        <message>
+            <source>LoadDataFile</source>
+            <translation>加载数据文件</translation>
+        </message>
+        <message>
+            <source>Start</source>
+            <translation>开始</translation>
+        </message>
+        <message>
+            <source>Stop</source>
+            <translation>停止</translation>
+        </message>
+        <message>
+            <source>VarId</source>
+            <translation>变量编号</translation>
+        </message>
+        <message>
+            <source>VarName</source>
+            <translation>变量名</translation>
+        </message>
+        <message>
+            <source>VarValue</source>
+            <translation>当前值</translation>
+        </message>
+        <message>
+            <source>VarMax</source>
+            <translation>最大值</translation>
+        </message>
+        <message>
+            <source>VarMin</source>
+            <translation>最小值</translation>
+        </message>
+        <message>
+            <source>VarCol</source>
+            <translation>颜色</translation>
+        </message>
+        <message>
+            <source>Ferra Data Real Time Analysis</source>
+            <translation>Ferra 数据实时分析</translation>
+        </message>
+        <message>
+            <source>Index</source>
+            <translation>序号</translation>
+        </message>
+        <message>
+            <source>Var</source>
+            <translation>变量</translation>
+        </message>
+        <message>
+            <source>Open File</source>
+            <translation>打开文件</translation>
+        </message>
+        <message>
+            <source>Excel (*.xls)</source>
+            <translation>Excel 文件 (*.xls)</translation>
+        </message>
+    </context>
 </TS>

@@ -10,12 +10,17 @@
 #include <QString>
 #include <QTranslator>
 
+class FlyDataSave;
 class QAction;
 class QMenu;
 class QTimer;
 class SerialLink;
 class SerialPort;
 class TimelyFlyDialog;
+class VekCharts;
+class VekSeverSendDate;
+class VekSeverSendDateOffline;
+class VekWPDataReCord;
 
 namespace mapcontrol {
 class GeoMapWidget;
@@ -160,9 +165,13 @@ private:
     TimelyFlyDialog *quickFly = nullptr;
     QPointer<hint> popup;
     // Mission planning members (VekGlobalWPSeting globalSettings, WayPointSeting
-    // wpTable, VekInputVertexCoord vertexInput) and flight-data members
-    // (FlyDataSave recorder, VekSeverSendDate liveSender, VekSeverSendDateOffline
-    // offlineSender, VekCharts charts) are declared here by their owners.
+    // wpTable, VekInputVertexCoord vertexInput) are declared here by their owners.
+    // Flight data: all children of the window.
+    FlyDataSave *recorder = nullptr;
+    VekWPDataReCord *waypointRecord = nullptr; // a file name only; nothing writes it
+    VekSeverSendDate *liveSender = nullptr;
+    VekSeverSendDateOffline *offlineSender = nullptr;
+    VekCharts *charts = nullptr;
     QMenu *languageMenu = nullptr;
     QMenu *languageSubMenu = nullptr;
     QAction *chineseAction = nullptr;

@@ -3,36 +3,57 @@
 
 #include "ui/mainwindow.h"
 
-#include <QDebug>
+#include "flightdata/dataserverprotocol.h"
+#include "flightdata/flydatasave.h"
+#include "flightdata/vekcharts.h"
+#include "flightdata/vekseversenddate.h"
+#include "flightdata/vekseversenddateoffline.h"
+#include "flightdata/vekwpdatarecord.h"
+#include "link/seriallink.h"
 
 void MainWindow::CreateFlightDataMembers()
 {
-    // recorder = new FlyDataSave(this);
-    // liveSender = new VekSeverSendDate(this);         // ConnectToServer(address, 9999)
-    // offlineSender = new VekSeverSendDateOffline(this); // ConnectToServer(address, 9898)
-    // charts = new VekCharts;                          // top-level, hidden until Ctrl+Alt+F7
+    recorder = new FlyDataSave(this);
+    waypointRecord = new VekWPDataReCord(this);
+    liveSender = new VekSeverSendDate(this);
+    offlineSender = new VekSeverSendDateOffline(this);
+    const QString address = dataserverprotocol::ServerAddress();
+    liveSender->ConnectToServer(address, dataserverprotocol::kLivePort);
+    offlineSender->ConnectToServer(address, dataserverprotocol::kUploadPort);
+    // A window of its own, owned by this one, hidden until Ctrl+Alt+F7.
+    charts = new VekCharts(this);
 }
 
 void MainWindow::ConnectFlightData()
 {
-    // recorder SignalRealtimeData -> charts SlotRealtimeData;
-    // charts SignalRealTimerEnable -> SlotRealTimerEnable;
-    // link SignalHandShaked -> offlineSender SlotHandShaked;
-    // link SignalTlmtrData -> both senders' SlotSendData.
+    connect(recorder, &FlyDataSave::SignalRealtimeData, charts, &VekCharts::SlotRealtimeData,
+            Qt::UniqueConnection);
+    connect(charts, &VekCharts::SignalRealTimerEnable, this, &MainWindow::SlotRealTimerEnable);
+    connect(serialLink, &SerialLink::SignalHandShaked, offlineSender,
+            &VekSeverSendDateOffline::SlotHandShaked);
+    connect(serialLink, &SerialLink::SignalTlmtrData, liveSender, &VekSeverSendDate::SlotSendData);
+    connect(serialLink, &SerialLink::SignalTlmtrData, offlineSender, &VekSeverSendDateOffline::SlotSendData);
 }
 
 void MainWindow::Slot_Pri_41_Downloaded()
 {
-    // The recorder stores a row of the whole telemetry record.
+    // A row of the whole record as it stands right after the sensor message.
+    recorder->RecordRow(serialLink->telemetry().snapshot());
 }
 
-void MainWindow::SlotRealTimerEnable(bool)
+void MainWindow::SlotRealTimerEnable(bool enable)
 {
-    // Connects (true) or disconnects (false) the recorder's live rows to the charts.
+    // Live rows reach the charts only while they show live data.
+    if (enable)
+        connect(recorder, &FlyDataSave::SignalRealtimeData, charts, &VekCharts::SlotRealtimeData,
+                Qt::UniqueConnection);
+    else
+        disconnect(recorder, &FlyDataSave::SignalRealtimeData, charts, &VekCharts::SlotRealtimeData);
 }
 
 void MainWindow::ShowCharts()
 {
-    // CHARTS HOOK (Ctrl+Alt+F7): charts->show(); charts->raise();
-    qDebug() << "the charts window is not part of this station yet";
+    charts->show();
+    charts->raise();
+    charts->activateWindow();
 }
