@@ -17,8 +17,9 @@ MainWindow::MainWindow(QWidget *parent)
 
 void MainWindow::RestoreMapPosition()
 {
-    const internals::PointLatLng position(ReadConfigValue(ConfigFilePath(), "OperationNote/MapLat").toDouble(),
-                                          ReadConfigValue(ConfigFilePath(), "OperationNote/MapLon").toDouble());
+    const internals::PointLatLng position(
+        ReadConfigValue(ConfigFilePath(), "OperationNote/MapLat").toDouble(),
+        ReadConfigValue(ConfigFilePath(), "OperationNote/MapLon").toDouble());
     map->Map()->SetCurrentPosition(position);
     if (map->Home())
         map->Home()->SetCoord(position);
