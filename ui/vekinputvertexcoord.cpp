@@ -7,10 +7,11 @@
 
 VekInputVertexCoord::VekInputVertexCoord(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(tr("InputCoords"));
     auto *grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(tr("LAT"), this), 0, 1);
-    grid->addWidget(new QLabel(tr("LON"), this), 0, 2);
+    latLabel = new QLabel(this);
+    lonLabel = new QLabel(this);
+    grid->addWidget(latLabel, 0, 1);
+    grid->addWidget(lonLabel, 0, 2);
     for (int r = 0; r < 4; ++r) {
         grid->addWidget(new QLabel(QString::number(r + 1), this), r + 1, 0);
         for (int c = 0; c < 2; ++c) {
@@ -22,12 +23,22 @@ VekInputVertexCoord::VekInputVertexCoord(QWidget *parent) : QDialog(parent)
             fields[r][c] = field;
         }
     }
-    auto *ok = new QPushButton(tr("OK"), this);
-    auto *cancel = new QPushButton(tr("Cancel"), this);
+    ok = new QPushButton(this);
+    cancel = new QPushButton(this);
     grid->addWidget(ok, 5, 1);
     grid->addWidget(cancel, 5, 2);
     connect(ok, &QPushButton::clicked, this, &VekInputVertexCoord::on_btnOK_clicked);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    Retranslate();
+}
+
+void VekInputVertexCoord::Retranslate()
+{
+    setWindowTitle(tr("InputCoords"));
+    latLabel->setText(tr("LAT"));
+    lonLabel->setText(tr("LON"));
+    ok->setText(tr("OK"));
+    cancel->setText(tr("Cancel"));
 }
 
 void VekInputVertexCoord::on_btnOK_clicked()

@@ -4,6 +4,8 @@
 #include <QPointF>
 
 class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
 
 // The four vertices of the spray area typed as coordinates.
 class VekInputVertexCoord : public QDialog
@@ -15,6 +17,7 @@ public:
 
     // Row 0..3, column 0 latitude, 1 longitude.
     QDoubleSpinBox *Field(int row, int column) const { return fields[row][column]; }
+    void Retranslate();
 
 signals:
     // Four points, x the latitude and y the longitude; valid during the call.
@@ -26,4 +29,8 @@ private slots:
 private:
     QDoubleSpinBox *fields[4][2];
     QPointF points[4];
+    QLabel *latLabel;
+    QLabel *lonLabel;
+    QPushButton *ok;
+    QPushButton *cancel;
 };
