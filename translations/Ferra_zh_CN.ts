@@ -7,6 +7,416 @@
             <source>MainWindow</source>
             <translation>费拉地面站</translation>
         </message>
+        <message>
+            <source>Disconnect</source>
+            <translation>未连接</translation>
+        </message>
+        <message>
+            <source>Connect</source>
+            <translation>已连接</translation>
+        </message>
+        <message>
+            <source>Link</source>
+            <translation>链路</translation>
+        </message>
+        <message>
+            <source>Port</source>
+            <translation>端口</translation>
+        </message>
+        <message>
+            <source>Language</source>
+            <translation>语言</translation>
+        </message>
+        <message>
+            <source>Minimize</source>
+            <translation>最小化</translation>
+        </message>
+        <message>
+            <source>Maximize</source>
+            <translation>最大化</translation>
+        </message>
+        <message>
+            <source>Restore</source>
+            <translation>还原</translation>
+        </message>
+        <message>
+            <source>Close</source>
+            <translation>关闭</translation>
+        </message>
+        <message>
+            <source>Roll</source>
+            <translation>横滚</translation>
+        </message>
+        <message>
+            <source>Pitch</source>
+            <translation>俯仰</translation>
+        </message>
+        <message>
+            <source>Yaw</source>
+            <translation>航向</translation>
+        </message>
+        <message>
+            <source>Height</source>
+            <translation>高度</translation>
+        </message>
+        <message>
+            <source>M</source>
+            <translation>米</translation>
+        </message>
+        <message>
+            <source>VerticalSpeed</source>
+            <translation>垂直速度</translation>
+        </message>
+        <message>
+            <source>M/S</source>
+            <translation>米/秒</translation>
+        </message>
+        <message>
+            <source>FlightSpeed</source>
+            <translation>飞行速度</translation>
+        </message>
+        <message>
+            <source>DistToHome</source>
+            <translation>离家距离</translation>
+        </message>
+        <message>
+            <source>Flight time</source>
+            <translation>飞行时间</translation>
+        </message>
+        <message>
+            <source>State:</source>
+            <translation>状态：</translation>
+        </message>
+        <message>
+            <source>Mode:</source>
+            <translation>模式：</translation>
+        </message>
+        <message>
+            <source>LAT:</source>
+            <translation>纬度：</translation>
+        </message>
+        <message>
+            <source>LON:</source>
+            <translation>经度：</translation>
+        </message>
+        <message>
+            <source>Remote:</source>
+            <translation>遥控：</translation>
+        </message>
+        <message>
+            <source>Satellite QTY:</source>
+            <translation>卫星数：</translation>
+        </message>
+        <message>
+            <source>Voltage</source>
+            <translation>电压</translation>
+        </message>
+        <message>
+            <source>TotalDist</source>
+            <translation>航线总长</translation>
+        </message>
+        <message>
+            <source>TotalTime</source>
+            <translation>航线总时</translation>
+        </message>
+        <message>
+            <source>S</source>
+            <translation>秒</translation>
+        </message>
+        <message>
+            <source>ResidualDist</source>
+            <translation>剩余距离</translation>
+        </message>
+        <message>
+            <source>ResidualTime</source>
+            <translation>剩余时间</translation>
+        </message>
+        <message>
+            <source>&lt;&lt;</source>
+            <translation>&lt;&lt;</translation>
+        </message>
+        <message>
+            <source>Switch flight mode</source>
+            <translation>切换飞行模式</translation>
+        </message>
+        <message>
+            <source>Aircraft</source>
+            <translation>飞机</translation>
+        </message>
+        <message>
+            <source>Aircraft Position</source>
+            <translation>飞机位置</translation>
+        </message>
+        <message>
+            <source>Route</source>
+            <translation>航线</translation>
+        </message>
+        <message>
+            <source>Waypoints Position</source>
+            <translation>航点位置</translation>
+        </message>
+        <message>
+            <source>Zoom In</source>
+            <translation>放大</translation>
+        </message>
+        <message>
+            <source>Zoom Out</source>
+            <translation>缩小</translation>
+        </message>
+        <message>
+            <source>Load</source>
+            <translation>载入</translation>
+        </message>
+        <message>
+            <source>Waypoints Load</source>
+            <translation>载入航点</translation>
+        </message>
+        <message>
+            <source>Spray</source>
+            <translation>喷幅</translation>
+        </message>
+        <message>
+            <source>Spray trace display switch</source>
+            <translation>喷洒轨迹显示开关</translation>
+        </message>
+        <message>
+            <source>Offline map</source>
+            <translation>离线地图</translation>
+        </message>
+        <message>
+            <source>Download the map tiles of the view for offline use</source>
+            <translation>下载当前视图的地图瓦片供离线使用</translation>
+        </message>
+        <message>
+            <source>Tools</source>
+            <translation>工具</translation>
+        </message>
+        <message>
+            <source>Setting</source>
+            <translation>设置</translation>
+        </message>
+        <message>
+            <source>Take off</source>
+            <translation>起飞</translation>
+        </message>
+        <message>
+            <source>TakeOff</source>
+            <translation>一键起飞</translation>
+        </message>
+        <message>
+            <source>Pause</source>
+            <translation>暂停</translation>
+        </message>
+        <message>
+            <source>Pause mission</source>
+            <translation>暂停任务</translation>
+        </message>
+        <message>
+            <source>Continue</source>
+            <translation>继续</translation>
+        </message>
+        <message>
+            <source>Continue mission</source>
+            <translation>继续任务</translation>
+        </message>
+        <message>
+            <source>Return</source>
+            <translation>返航</translation>
+        </message>
+        <message>
+            <source>Landing</source>
+            <translation>降落</translation>
+        </message>
+        <message>
+            <source>Delete waypoint</source>
+            <translation>删除航点</translation>
+        </message>
+        <message>
+            <source>Delete all waypoint</source>
+            <translation>删除全部航点</translation>
+        </message>
+        <message>
+            <source>Submit waypoint</source>
+            <translation>提交航点</translation>
+        </message>
+        <message>
+            <source>Delete trailline</source>
+            <translation>删除轨迹线</translation>
+        </message>
+        <message>
+            <source>Position to UAV</source>
+            <translation>定位到飞机</translation>
+        </message>
+        <message>
+            <source>Delete path planning</source>
+            <translation>删除路径规划</translation>
+        </message>
+        <message>
+            <source>Please ensure good GPS signal, switch to GPS mode and repeat the command.</source>
+            <translation>请确保GPS信号良好，切换到GPS模式后重新发送指令。</translation>
+        </message>
+        <message>
+            <source>Start the motor and push the gas pedal to the middle point.</source>
+            <translation>请启动电机并将油门推到中位。</translation>
+        </message>
+        <message>
+            <source>UAV has taken off, there's no need to repeat the command.</source>
+            <translation>飞机已起飞，无需重复发送指令。</translation>
+        </message>
+        <message>
+            <source>UAV is returning, please push the gas pedal to the low point after landing of UAV.</source>
+            <translation>飞机正在返航，降落后请将油门拉到最低。</translation>
+        </message>
+        <message>
+            <source>No return command without UAV's taking off.</source>
+            <translation>飞机未起飞，不能执行返航指令。</translation>
+        </message>
+        <message>
+            <source>UAV has returned to the home point already.</source>
+            <translation>飞机已返回起飞点。</translation>
+        </message>
+        <message>
+            <source>UAV is landing, please push the gas pedal to the low point after landing of UAV.</source>
+            <translation>飞机正在降落，降落后请将油门拉到最低。</translation>
+        </message>
+        <message>
+            <source>No landing command without UAV's taking off.</source>
+            <translation>飞机未起飞，不能执行降落指令。</translation>
+        </message>
+        <message>
+            <source>If the motor does not start, start the motor and push the gas pedal to the middle point!</source>
+            <translation>如电机未启动，请启动电机并将油门推到中位！</translation>
+        </message>
+        <message>
+            <source>Task paused.</source>
+            <translation>任务已暂停。</translation>
+        </message>
+        <message>
+            <source>Without route tasks performing currently, No pause command can do.</source>
+            <translation>当前没有正在执行的航线任务，不能暂停。</translation>
+        </message>
+        <message>
+            <source>Task continues.</source>
+            <translation>任务继续。</translation>
+        </message>
+        <message>
+            <source>Without tasks in suspended state, No continue command can do.</source>
+            <translation>当前没有暂停中的任务，不能继续。</translation>
+        </message>
+        <message>
+            <source>There is an unfinished task currently, do you want to continue?</source>
+            <translation>当前有未完成的任务，是否继续？</translation>
+        </message>
+        <message>
+            <source>UAV is Flighting to specified waypoint now.</source>
+            <translation>飞机正在飞往指定航点。</translation>
+        </message>
+        <message>
+            <source>The destination is not found, make sure that the destination number is correct.</source>
+            <translation>未找到目标航点，请确认航点编号正确。</translation>
+        </message>
+        <message>
+            <source>No jump task.</source>
+            <translation>没有跳转任务。</translation>
+        </message>
+        <message>
+            <source>The task was canceled.</source>
+            <translation>任务已取消。</translation>
+        </message>
+        <message>
+            <source>No route task currently.</source>
+            <translation>当前没有航线任务。</translation>
+        </message>
+        <message>
+            <source>The aircraft will return to the takeoff point above after along the current height!</source>
+            <translation>飞机将保持当前高度飞回起飞点上空！</translation>
+        </message>
+        <message>
+            <source> drone climb up to preset return height,  then return over the start point and land.</source>
+            <translation>飞机将先爬升到预设返航高度，再飞回起飞点上空并降落。</translation>
+        </message>
+        <message>
+            <source>Chinese</source>
+            <translation>中文</translation>
+        </message>
+        <message>
+            <source>English</source>
+            <translation>English</translation>
+        </message>
+        <message>
+            <source>Runaway</source>
+            <translation>失控</translation>
+        </message>
+        <message>
+            <source>Normal</source>
+            <translation>正常</translation>
+        </message>
+        <message>
+            <source>Information</source>
+            <translation>提示</translation>
+        </message>
+        <message>
+            <source>Device not connect!</source>
+            <translation>设备未连接！</translation>
+        </message>
+        <message>
+            <source>Warning</source>
+            <translation>警告</translation>
+        </message>
+        <message>
+            <source>Please confirm whether the UAV is going to land from where it is!</source>
+            <translation>请确认飞机是否在当前位置降落！</translation>
+        </message>
+        <message>
+            <source>Please confirm whether to fly to the target point along the current height!</source>
+            <translation>请确认飞机是否保持当前高度飞往目标点！</translation>
+        </message>
+        <message>
+            <source>Quit</source>
+            <translation>退出</translation>
+        </message>
+        <message>
+            <source>The program is runing, sure to exit?</source>
+            <translation>程序正在运行，确定退出吗？</translation>
+        </message>
+    </context>
+    <context>
+        <name>TimelyFlyDialog</name>
+        <message>
+            <source>TimelyFly</source>
+            <translation>即点即飞</translation>
+        </message>
+        <message>
+            <source>Close</source>
+            <translation>关闭</translation>
+        </message>
+        <message>
+            <source>Height</source>
+            <translation>高度</translation>
+        </message>
+        <message>
+            <source>M</source>
+            <translation>米</translation>
+        </message>
+        <message>
+            <source>Speed</source>
+            <translation>速度</translation>
+        </message>
+        <message>
+            <source>M/S</source>
+            <translation>米/秒</translation>
+        </message>
+        <message>
+            <source>go</source>
+            <translation>出发</translation>
+        </message>
+    </context>
+    <context>
+        <name>hint</name>
+        <message>
+            <source>Form</source>
+            <translation>提示</translation>
+        </message>
     </context>
     <context>
         <name>SerialLink</name>

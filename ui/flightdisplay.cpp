@@ -104,9 +104,11 @@ int BatteryPercent(double packVolts, int current)
     const int cells = CellCount(packVolts);
     if (cells == 0)
         return current;
+    // A cell exactly at a step reaches it: 11.85 V / 3 is 3.9499... in binary.
+    constexpr double kTolerance = 1e-9;
     const double cellVolts = packVolts / cells;
     for (const GaugeStep &step : kGaugeSteps) {
-        if (cellVolts >= step.cellVolts)
+        if (cellVolts + kTolerance >= step.cellVolts)
             return step.percent;
     }
     return current; // below the last step: the gauge keeps what it showed

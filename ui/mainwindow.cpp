@@ -47,6 +47,8 @@ void Repolish(QWidget *widget)
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
+    linkReady = false;
+
     // 1. The form and the frameless chrome.
     ui->setupUi(this);
     SetUpChrome();
@@ -220,7 +222,8 @@ void MainWindow::SlotHandShaked(bool flag)
 {
     // Every heartbeat answer repeats "linked"; only the change counts, or the
     // settings requests would keep replacing a command awaiting its reply.
-    const bool wasLinked = linkReady;
+    const bool wasLinked = linked;
+    linked = flag;
     linkReady = flag;
     SetCommandControlsEnabled(flag);
     if (flag) {
@@ -261,15 +264,15 @@ void MainWindow::RequestAircraftSettings(int step)
 void MainWindow::SlotTimer1Done()
 {
     blinkOn = !blinkOn;
-    const bool linked = serialLink->isHandshaked();
+    const bool nowLinked = serialLink->isHandshaked();
     for (QWidget *light : {ui->wLightConnect, ui->wLightConnectPort}) {
-        light->setEnabled(!linked || blinkOn);
-        light->setProperty("linked", linked);
+        light->setEnabled(!nowLinked || blinkOn);
+        light->setProperty("linked", nowLinked);
         Repolish(light);
     }
-    ui->lbConnect->setEnabled(linked);
-    ui->lbConnect->setText(linked ? tr("Connect") : tr("Disconnect"));
-    if (!linked)
+    ui->lbConnect->setEnabled(nowLinked);
+    ui->lbConnect->setText(nowLinked ? tr("Connect") : tr("Disconnect"));
+    if (!nowLinked)
         emit SignalUploadWPEnd();
 }
 

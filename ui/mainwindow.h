@@ -202,6 +202,7 @@ private:
     int portScanTimerId = 0;
     int portScanIndex = 0;
     int portScanIntervalMs = kPortScanIntervalMs;
+    bool linked = false; // the last handshake state this window saw
     bool routeExecuting = false;
     int knownReturnHeight = 0; // metres, as the aircraft reported it
     bool blinkOn = false;

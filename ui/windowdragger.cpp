@@ -1,5 +1,7 @@
 #include "ui/windowdragger.h"
 
+#include <cmath>
+
 void WindowDragger::Press(const QPointF &globalPos, const QPoint &windowPos)
 {
     dragging = true;
@@ -9,5 +11,5 @@ void WindowDragger::Press(const QPointF &globalPos, const QPoint &windowPos)
 QPoint WindowDragger::WindowPosFor(const QPointF &globalPos) const
 {
     const QPointF target = globalPos - offset;
-    return QPoint(qRound(target.x()), qRound(target.y()));
+    return QPoint(int(std::lround(target.x())), int(std::lround(target.y())));
 }
