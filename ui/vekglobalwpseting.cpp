@@ -37,27 +37,41 @@ VekGlobalWPSeting::VekGlobalWPSeting(QWidget *parent) : QDialog(parent)
         field->setSuffix(QLatin1String(kFields[i].suffix));
         field->setSingleStep(0);
         field->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        field->setValue(ReadConfigValue(ConfigFilePath(), QLatin1String(kFields[i].key)).toDouble());
         grid->addWidget(labels[i], i, 0);
         grid->addWidget(field, i, 1);
         fields[i] = field;
     }
     labels[4]->hide();
     fields[4]->hide();
-    auto *ok = new QPushButton(tr("OK"), this);
+    ok = new QPushButton(this);
     ok->setObjectName(QStringLiteral("btnOK"));
-    auto *cancel = new QPushButton(tr("Cancel"), this);
+    cancel = new QPushButton(this);
     cancel->setObjectName(QStringLiteral("btnCancel"));
     grid->addWidget(ok, 5, 0);
     grid->addWidget(cancel, 5, 1);
     connect(ok, &QPushButton::clicked, this, &VekGlobalWPSeting::on_btnOK_clicked);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    ReadValues();
     Retranslate();
+}
+
+void VekGlobalWPSeting::ReadValues()
+{
+    for (int i = 0; i < 5; ++i)
+        fields[i]->setValue(ReadConfigValue(ConfigFilePath(), QLatin1String(kFields[i].key)).toDouble());
+}
+
+void VekGlobalWPSeting::showEvent(QShowEvent *event)
+{
+    ReadValues();
+    QDialog::showEvent(event);
 }
 
 void VekGlobalWPSeting::Retranslate()
 {
     setWindowTitle(tr("GlobalSeting"));
+    ok->setText(tr("OK"));
+    cancel->setText(tr("Cancel"));
     for (int i = 0; i < 5; ++i)
         labels[i]->setText(tr(kFields[i].label));
 }

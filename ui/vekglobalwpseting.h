@@ -4,6 +4,7 @@
 
 class QDoubleSpinBox;
 class QLabel;
+class QPushButton;
 
 // The planning defaults: spray span, and the height, speed and delay given to
 // new waypoints; read from and written back to the configuration.
@@ -17,6 +18,11 @@ public:
     // SpraySpan, Height, Speed, Delay, Spacing.
     QDoubleSpinBox *Field(int i) const { return fields[i]; }
     void Retranslate();
+    // Shows the configured values (another dialog may have changed them).
+    void ReadValues();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 signals:
     void SignalWayPointGlobalSeting();
@@ -27,4 +33,6 @@ private slots:
 private:
     QDoubleSpinBox *fields[5];
     QLabel *labels[5];
+    QPushButton *ok;
+    QPushButton *cancel;
 };

@@ -227,13 +227,20 @@ bool WayPointSeting::SaveMissionTo(const QString &path)
 void WayPointSeting::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        dragOffset = event->globalPos() - pos();
+        dragger.Press(event->screenPos(), pos());
     QWidget::mousePressEvent(event);
 }
 
 void WayPointSeting::mouseMoveEvent(QMouseEvent *event)
 {
-    if (event->buttons() & Qt::LeftButton)
-        move(event->globalPos() - dragOffset);
+    if (dragger.IsDragging() && (event->buttons() & Qt::LeftButton))
+        move(dragger.WindowPosFor(event->screenPos()));
     QWidget::mouseMoveEvent(event);
+}
+
+void WayPointSeting::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        dragger.Release();
+    QWidget::mouseReleaseEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mapengine/mapcontrol/wp_task.h"
+#include "ui/windowdragger.h"
 
 #include <QModelIndex>
 #include <QVector>
@@ -56,6 +57,7 @@ private slots:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QPushButton *AddButton(const char *name);
@@ -72,5 +74,5 @@ private:
     QPushButton *pbUploadWayPoint;
     QPushButton *pbExecuteWayPoint;
     QPushButton *btnClose;
-    QPoint dragOffset;
+    WindowDragger dragger;
 };

@@ -344,10 +344,12 @@ void TestMissionPlanning::uploadAndFly()
     QVERIFY(!table->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(map->Waypoints().at(0)->WillArrive() || map->Waypoints().at(0)->Reached(),
                              30000);
-    const double remainingAtStart = map->RemainingDistance();
+    const double distanceAtStart = map->RemainingDistance();
+    const double timeAtStart = map->RemainingTime();
     QTRY_VERIFY_WITH_TIMEOUT(map->Waypoints().at(0)->Reached(), 60000);
     QVERIFY(map->Waypoints().at(2)->NotReached() || map->Waypoints().at(2)->WillArrive());
-    QVERIFY(map->RemainingDistance() < remainingAtStart);
+    QVERIFY(map->RemainingDistance() < distanceAtStart);
+    QVERIFY(map->RemainingTime() < timeAtStart);
     QTRY_VERIFY_WITH_TIMEOUT(map->Waypoints().at(2)->Reached(), 90000);
     QVERIFY(map->Waypoints().at(1)->Reached());
 }

@@ -306,6 +306,11 @@ void TestWayPointSeting::globalSettingsDialog()
     QCOMPARE(ok.count(), 1);
     QCOMPARE(ReadConfigValue(ConfigFilePath(), "OperationNote/wp_Distance").toDouble(), 8.0);
     QCOMPARE(ReadConfigValue(ConfigFilePath(), "OperationNote/wp_Spacing").toDouble(), 4.0);
+
+    // Shown again, it shows what another dialog wrote meanwhile.
+    WriteConfigValue(ConfigFilePath(), "OperationNote/wp_Height", 33);
+    dialog.show();
+    QCOMPARE(dialog.Field(1)->value(), 33.0);
 }
 
 void TestWayPointSeting::vertexDialog()
