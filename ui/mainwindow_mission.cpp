@@ -101,6 +101,8 @@ void MainWindow::CreateMissionMembers()
 
 void MainWindow::ConnectMissionPlanning()
 {
+    // The swath follows the check box from the start, not only from its first click.
+    map->sprayTrailShown = ui->cbSprayWidthShow->isChecked();
     connect(map, &MyMapWidget::SignalItemAdded, this, &MainWindow::SlotItemAdded);
     connect(map, &MyMapWidget::SignalItemAdded, this, &MainWindow::SlotWPChanged);
     connect(map, &MyMapWidget::SignalItemChanged, this, &MainWindow::SlotItemChanged);

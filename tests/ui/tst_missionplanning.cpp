@@ -24,6 +24,7 @@
 #include "ui/vepsqlmodel.h"
 #include "ui/waypointseting.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -122,6 +123,7 @@ private slots:
     void loadRefusesBadFiles();
     void loadReplacesRoute();
     void clickToFlyAsksFirst();
+    void flightModeAndSwitches();
     void uploadAndFly();
 
 private:
@@ -288,6 +290,37 @@ void TestMissionPlanning::clickToFlyAsksFirst()
     QCOMPARE(map->Waypoints().size(), 1);
     QCOMPARE(FileRows(WorkingMissionDbPath()).size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(flyToFrames() > 0, true, 5000);
+}
+
+void TestMissionPlanning::flightModeAndSwitches()
+{
+    Station station;
+    MyMapWidget *map = station.map;
+    DoubleClickAt(map, North(kField, 10));
+    auto *spray = station.window->findChild<QCheckBox *>("cbSprayWidthShow");
+    QCOMPARE(map->sprayTrailShown, spray->isChecked());
+    spray->click();
+    QCOMPARE(map->sprayTrailShown, spray->isChecked());
+    emit station.window->Link()->SignalWaterPumpSwitch(true);
+    QVERIFY(map->pumpOn);
+
+    // Route flight locks editing; so does guided flight, which also shows the distance.
+    const auto movable = [&] {
+        return bool(map->Waypoints().first()->flags() & QGraphicsItem::ItemIsMovable);
+    };
+    station.window->SlotFlightStatus(5, 1);
+    QCOMPARE(map->flightModel, 5);
+    QVERIFY(!movable());
+    QVERIFY(map->IsDistanceLabelVisible());
+    DoubleClickAt(map, North(kField, 30));
+    QCOMPARE(map->Waypoints().size(), 1);
+    station.window->SlotFlightStatus(4, 0);
+    QVERIFY(!movable());
+    station.window->SlotFlightStatus(2, 0);
+    QVERIFY(movable());
+    QVERIFY(!map->IsDistanceLabelVisible());
+    DoubleClickAt(map, North(kField, 30));
+    QCOMPARE(map->Waypoints().size(), 2);
 }
 
 void TestMissionPlanning::uploadAndFly()
