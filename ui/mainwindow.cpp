@@ -416,19 +416,23 @@ void MainWindow::ShowPopup(const QString &text)
     popup->show();
 }
 
-void MainWindow::SlotInstructReply(int instructType, int replyType)
+void MainWindow::ReplacePopup()
 {
     // At most one popup: the previous one goes, shown or already faded.
     delete popup;
     popup = new hint(this);
+}
+
+void MainWindow::SlotInstructReply(int instructType, int replyType)
+{
+    ReplacePopup();
     if (const char *text = flightdisplay::InstructReplyText(instructType, replyType))
         ShowPopup(tr(text));
 }
 
 void MainWindow::SlotReplyUAV(QString text)
 {
-    delete popup;
-    popup = new hint(this);
+    ReplacePopup();
     ShowPopup(text);
 }
 
@@ -632,8 +636,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (serialPort->isOpen())
+    if (serialPort->isOpen()) {
         serialLink->sendDisconnect();
+        // The event loop ends next; hand the goodbye to the port now or it
+        // would stay in the write buffer (flush does not wait).
+        serialPort->flush();
+    }
     SaveMapPosition();
     event->accept();
 }

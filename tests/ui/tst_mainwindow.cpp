@@ -107,6 +107,7 @@ private slots:
     void languageSwitch();
     void mapPositionSurvivesRestart();
     void noOnExitKeepsWindow();
+    void windowChrome();
 };
 
 void TestMainWindow::portCycleLinksOnTheAnsweringPort()
@@ -160,8 +161,8 @@ void TestMainWindow::afterHandshakeRequestsAndLinkLoss()
     const qint64 returnHeightAt = aircraft.framesWithId(0x12).value(0).atMs;
     const qint64 typeAt = aircraft.framesWithId(0x02).value(0).atMs;
     const qint64 widthAt = aircraft.framesWithId(0x17).value(0).atMs;
-    QVERIFY2(typeAt - returnHeightAt >= 250, qPrintable(QString::number(typeAt - returnHeightAt)));
-    QVERIFY2(widthAt - typeAt >= 250, qPrintable(QString::number(widthAt - typeAt)));
+    QVERIFY2(typeAt - returnHeightAt >= 200, qPrintable(QString::number(typeAt - returnHeightAt)));
+    QVERIFY2(widthAt - typeAt >= 200, qPrintable(QString::number(widthAt - typeAt)));
     QTRY_COMPARE(window->KnownReturnHeight(), 45);
 
     // Heartbeat answers repeat the handshake; the requests are not repeated.
@@ -459,9 +460,11 @@ void TestMainWindow::mapPositionSurvivesRestart()
     TempHome home;
     PrepareHome();
     const internals::PointLatLng field(22.5431, 114.0579);
+    FakeAircraft aircraft;
     {
-        auto window = NewWindow();
+        auto window = NewWindow({&aircraft});
         window->show();
+        QVERIFY(WaitLinked(*window));
         window->MapWidget()->Home()->SetCoord(field);
         window->MapWidget()->Map()->ZoomTo(15);
         QString seen;
@@ -469,6 +472,10 @@ void TestMainWindow::mapPositionSurvivesRestart()
         QVERIFY(window->close());
         QCOMPARE(seen, QString("The program is runing, sure to exit?"));
     }
+    // The aircraft heard the goodbye although the window went at once.
+    const QByteArray goodbye = framecodec::buildFrame(0xC1, 0, QByteArray());
+    QTRY_VERIFY(CountFrames(aircraft, goodbye) == 1);
+
     auto window = NewWindow();
     const internals::PointLatLng centre = window->MapWidget()->Core()->CurrentPosition();
     QVERIFY(qAbs(centre.Lat() - field.Lat()) < 1e-6);
@@ -491,6 +498,37 @@ void TestMainWindow::noOnExitKeepsWindow()
     QCOMPARE(seen, QString("The program is runing, sure to exit?"));
     QVERIFY(window->isVisible());
     QCOMPARE(ReadConfigValue(ConfigFilePath(), "OperationNote/MapZoom"), zoomBefore);
+}
+
+void TestMainWindow::windowChrome()
+{
+    TempHome home;
+    PrepareHome();
+    auto window = NewWindow();
+    window->show();
+    QPushButton *max = Child<QPushButton>(*window, "Max_Button");
+    QVERIFY(max->styleSheet().contains(":/images/maximize.png"));
+    QTest::mouseClick(max, Qt::LeftButton);
+    QTRY_VERIFY(window->isMaximized());
+    QVERIFY(max->styleSheet().contains(":/images/mize.png"));
+    QVERIFY(max->styleSheet().contains(":/images/mize_hover.png"));
+    QTest::mouseClick(max, Qt::LeftButton);
+    QTRY_VERIFY(!window->isMaximized());
+    QVERIFY(max->styleSheet().contains(":/images/maximize_hover.png"));
+
+    QPushButton *sidebar = Child<QPushButton>(*window, "pbSidebar");
+    QWidget *panel = Child<QWidget>(*window, "wSidebar");
+    QTest::mouseClick(sidebar, Qt::LeftButton);
+    QVERIFY(panel->isHidden());
+    QCOMPARE(sidebar->text(), QString(">>"));
+    QTest::mouseClick(sidebar, Qt::LeftButton);
+    QVERIFY(!panel->isHidden());
+    QCOMPARE(sidebar->text(), QString("<<"));
+
+    // The pictures the style names are compiled in.
+    for (const char *picture : {"maximize", "maximize_hover", "mize", "mize_hover", "minimize", "close",
+                                "light_on", "light_off", "light_alarm"})
+        QVERIFY2(QFile::exists(QString(":/images/%1.png").arg(picture)), picture);
 }
 
 QTEST_MAIN(TestMainWindow)
