@@ -984,6 +984,10 @@ Please first select the area of the map to rip with &lt;CTRL&gt;+Left mouse clic
             <translation>航点设置</translation>
         </message>
         <message>
+            <source>WayPointSetting</source>
+            <translation>航点设置</translation>
+        </message>
+        <message>
             <source>Setting</source>
             <translation>设置</translation>
         </message>

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -70,7 +71,11 @@ WayPointSeting::WayPointSeting(QWidget *parent) : QWidget(parent)
     for (QPushButton *b :
          {btnWayPointSetting, btnWayPointSave, pbUploadWayPoint, pbExecuteWayPoint, btnClose})
         buttons->addWidget(b);
+    // The window has no frame; its title stands above the table.
+    title = new QLabel(this);
+    title->setObjectName(QStringLiteral("lbTitle"));
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(title);
     layout->addWidget(table);
     layout->addLayout(buttons);
     Retranslate();
@@ -88,6 +93,7 @@ QPushButton *WayPointSeting::AddButton(const char *name)
 void WayPointSeting::Retranslate()
 {
     setWindowTitle(tr("WayPointSeting"));
+    title->setText(tr("WayPointSetting"));
     btnWayPointSetting->setText(tr("Setting"));
     btnWayPointSave->setText(tr("Save"));
     pbUploadWayPoint->setText(tr("Upload"));

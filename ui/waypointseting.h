@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class ButtonDelegate;
+class QLabel;
 class QPushButton;
 class QTableView;
 class SerialLink;
@@ -66,6 +67,7 @@ private:
     VepSqlModel *Model() const;
 
     SerialLink *link = nullptr;
+    QLabel *title;
     QTableView *table;
     VekGlobalWPSeting *globalSettings;
     ButtonDelegate *taskDelegate;

@@ -21,6 +21,7 @@
 #include "ui/mainwindow.h"
 #include "ui/missiondb.h"
 #include "ui/mymapwidget.h"
+#include "ui/vekglobalwpseting.h"
 #include "ui/vepsqlmodel.h"
 #include "ui/waypointseting.h"
 
@@ -124,6 +125,7 @@ private slots:
     void loadReplacesRoute();
     void clickToFlyAsksFirst();
     void flightModeAndSwitches();
+    void defaultsAndAreaPlanningEntry();
     void uploadAndFly();
 
 private:
@@ -321,6 +323,36 @@ void TestMissionPlanning::flightModeAndSwitches()
     QVERIFY(!map->IsDistanceLabelVisible());
     DoubleClickAt(map, North(kField, 30));
     QCOMPARE(map->Waypoints().size(), 2);
+}
+
+void TestMissionPlanning::defaultsAndAreaPlanningEntry()
+{
+    Station station;
+    MainWindow *window = station.window.get();
+    // In route mode the defaults' OK opens the table, or says there is no route.
+    QString seen;
+    AnswerNextModal("The area is too large to path planning!", QMessageBox::Ok, &seen);
+    window->SlotWayPointGlobalSeting();
+    QCOMPARE(seen, QString("The area is too large to path planning!"));
+    QVERIFY(!window->WayPointTable()->isVisible());
+    window->SlotAutoGeneration(true);
+    QVERIFY(!window->GlobalSettings()->isVisible()); // only for an area
+    DoubleClickAt(station.map, North(kField, 10));
+    window->SlotWayPointGlobalSeting();
+    QVERIFY(window->WayPointTable()->isVisible());
+    window->WayPointTable()->close();
+
+    // In area mode "Auto Generation" opens the defaults dialog.
+    auto *mode = window->findChild<QPushButton *>("pb_SingleWP");
+    mode->click();
+    mode->click(); // MultiWP -> SingleWP -> Region
+    QCOMPARE(station.map->planMode, int(Region));
+    QVERIFY(station.map->Waypoints().isEmpty());
+    for (const QPoint &p : {QPoint(300, 200), QPoint(500, 200), QPoint(500, 400), QPoint(300, 400)})
+        QTest::mouseDClick(station.map->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    QCOMPARE(station.map->AreaPolygon()->PointCount(), 4);
+    station.map->SlotIsAutoGeneration();
+    QVERIFY(window->GlobalSettings()->isVisible());
 }
 
 void TestMissionPlanning::uploadAndFly()
