@@ -360,7 +360,7 @@ void TestMissionPlanning::uploadAndFly()
     WriteConfigValue(ConfigFilePath(), "OperationNote/wp_Height", 4);
     WriteConfigValue(ConfigFilePath(), "OperationNote/wp_Speed", 8);
     WriteConfigValue(ConfigFilePath(), "OperationNote/wp_Delay", 0);
-    Station station(10);
+    Station station(4); // quick, yet slow enough to see each leg on a loaded machine
     QTRY_VERIFY_WITH_TIMEOUT(station.linked(), 15000);
     MyMapWidget *map = station.map;
     for (int i = 1; i <= 3; ++i)
