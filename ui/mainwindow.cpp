@@ -18,11 +18,12 @@
 #include "ui/timelyflydialog.h"
 #include "ui/translationfile.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -325,6 +326,19 @@ bool MainWindow::Confirm(const QString &text)
                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool MainWindow::ConfirmCommand(const QString &text)
+{
+    if (!Confirm(text))
+        return false;
+    // The link may have gone while the question was open. A command sent now
+    // would wait in the link and go out by itself at the next handshake.
+    if (serialLink->isHandshaked())
+        return true;
+    ReplacePopup();
+    ShowPopup(tr("Device not connect!"));
+    return false;
+}
+
 void MainWindow::on_pb_Flight_pressed()
 {
     if (CheckLinked())
@@ -333,7 +347,8 @@ void MainWindow::on_pb_Flight_pressed()
 
 void MainWindow::on_pb_Landing_pressed()
 {
-    if (CheckLinked() && Confirm(tr("Please confirm whether the UAV is going to land from where it is!")))
+    if (CheckLinked() &&
+        ConfirmCommand(tr("Please confirm whether the UAV is going to land from where it is!")))
         serialLink->sendOneKeyLand();
 }
 
@@ -342,7 +357,7 @@ void MainWindow::on_pb_Homeward_pressed()
     if (!CheckLinked())
         return;
     const int height = serialLink->telemetry().get<TelemetryRecord::Pos_42>().f_alt;
-    if (Confirm(tr(flightdisplay::ReturnConfirmText(height, knownReturnHeight))))
+    if (ConfirmCommand(tr(flightdisplay::ReturnConfirmText(height, knownReturnHeight))))
         serialLink->sendOneKeyReturn();
 }
 

@@ -161,6 +161,7 @@ private:
     // Flight commands: true when linked, else the operator is told.
     bool CheckLinked();
     bool Confirm(const QString &text);
+    bool ConfirmCommand(const QString &text);
     void ReplacePopup();
     void ShowPopup(const QString &text);
     void SetCommandControlsEnabled(bool enabled);

@@ -100,6 +100,7 @@ private slots:
     void commandsUnlinkedSendNothing();
     void commandsLinked_data();
     void commandsLinked();
+    void linkLostDuringConfirmationSendsNothing();
     void modeButtonCycles();
     void clickToFly();
     void replyPopups();
@@ -286,6 +287,29 @@ void TestMainWindow::commandsLinked()
     }
 }
 
+void TestMainWindow::linkLostDuringConfirmationSendsNothing()
+{
+    TempHome home;
+    PrepareHome();
+    FakeAircraft aircraft;
+    auto window = NewWindow({&aircraft});
+    window->show();
+    QVERIFY(WaitLinked(*window));
+    QTest::qWait(700);
+    QSignalSpy sent(window->Link(), &SerialLink::SignalSendData);
+
+    // The link drops while the land question is open; the operator says Yes.
+    QTimer::singleShot(0, window->Link(), &SerialLink::SlotDisconnect);
+    QString seen;
+    AnswerNextModal("land from where it is", QMessageBox::Yes, &seen);
+    QTest::mouseClick(Child<QPushButton>(*window, "pb_Landing"), Qt::LeftButton);
+    QVERIFY(!seen.isEmpty());
+    for (const QList<QVariant> &frame : qAsConst(sent))
+        QVERIFY2(frame.at(0).toByteArray().at(6) != char(kCommandId), "a command went out unlinked");
+    QCOMPARE(window->Popup()->Text(), QString("Device not connect!"));
+    QVERIFY(window->Popup()->isVisible());
+}
+
 void TestMainWindow::modeButtonCycles()
 {
     TempHome home;
@@ -426,11 +450,31 @@ void TestMainWindow::telemetryLabels()
     QTRY_COMPARE(gauge->value(), 100);
 
     TelemetryRecord::GPS_44 gps;
+    gps.gps_num = 5; // not enough for a position
+    aircraft.sendGroup(gps);
+    QTRY_COMPARE(Text(*window, "lbSatelliteValue"), QString("5"));
+    QCOMPARE(Text(*window, "lbLatValue"), QString());
+
+    pos.f_lat = 319741191;
+    pos.f_lon = 1187645218;
+    aircraft.sendGroup(pos);
     gps.gps_num = 11;
     gps.gps_lat = 319741191;
     gps.gps_lon = 1187645218;
-    aircraft.sendGroup(gps);
-    QTRY_COMPARE(Text(*window, "lbSatelliteValue"), QString("11"));
+    const auto centre = [&window] { return window->MapWidget()->Core()->CurrentPosition(); };
+    const internals::PointLatLng elsewhere(22.0, 114.0);
+    // The first three good fixes centre the map; later ones leave the view alone.
+    for (int fix = 1; fix <= 4; ++fix) {
+        window->MapWidget()->Map()->SetCurrentPosition(elsewhere);
+        aircraft.sendGroup(gps);
+        QTRY_COMPARE(Text(*window, "lbSatelliteValue"), QString("11"));
+        QTRY_COMPARE(Text(*window, "lbLatValue"), QString("31.9741191"));
+        QCOMPARE(Text(*window, "lbLonValue"), QString("118.7645218"));
+        QTest::qWait(100);
+        const bool centred = qAbs(centre().Lat() - 31.9741191) < 1e-6;
+        QVERIFY2(centred == (fix <= 3), qPrintable(QString("fix %1").arg(fix)));
+        window->findChild<QLabel *>("lbSatelliteValue")->clear();
+    }
 }
 
 void TestMainWindow::languageSwitch()

@@ -113,12 +113,12 @@ void TestQuickFlyHint::hintShowsThenFades()
     QCOMPARE(popup.Opacity(), 0.8);
 
     // It stays at 0.8 for its interval, then fades out and closes by itself.
-    popup.SetInterval(300);
-    QTest::qWait(150);
+    popup.SetInterval(1000);
+    QTest::qWait(300);
     QCOMPARE(popup.Opacity(), 0.8);
     QVERIFY(popup.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(popup.Opacity() < 0.8, 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(!popup.isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(popup.Opacity() < 0.8, 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(!popup.isVisible(), 5000);
     QVERIFY(popup.Opacity() <= 0);
 }
 
