@@ -163,6 +163,12 @@ void TestMissionFile::workingDatabase()
     QVERIFY(MissionFile::Read(working, &back, &reason));
     QVERIFY(back.isEmpty());
     QVERIFY(QSqlDatabase::database(MissionConnectionName(), false).isOpen());
+
+    // What cannot be removed is not replaced: start-up reports the failure.
+    const QString stuck = home->path() + "/stuck";
+    QVERIFY(QDir().mkpath(stuck + "/inside"));
+    QVERIFY(!RecreateMissionDb(stuck));
+    QVERIFY(QFileInfo(stuck + "/inside").isDir());
 }
 
 void TestMissionFile::reopenOnAnotherFile()
