@@ -17,6 +17,8 @@
 
 #include <QGraphicsItemGroup>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -63,6 +65,7 @@ private slots:
     void singlePointReplacesTarget();
     void vertexDialogAndAutoGeneration();
     void storedWaypointIsNotAnnounced();
+    void coordinateToolTip();
     void sprayTrail_data();
     void sprayTrail();
 
@@ -341,6 +344,21 @@ void TestMyMapWidget::storedWaypointIsNotAnnounced()
     QCOMPARE(cleared.count(), 1);
     QVERIFY(map->Waypoints().isEmpty());
     QVERIFY(map->AreaPolygon()->PointsVisible());
+}
+
+void TestMyMapWidget::coordinateToolTip()
+{
+    auto map = MakeMap();
+    map->show();
+    QVERIFY(QTest::qWaitForWindowExposed(map.get()));
+    const QPoint pos(400, 300);
+    QMouseEvent move(QEvent::MouseMove, pos, map->viewport()->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(map->viewport(), &move);
+    QTRY_VERIFY(QToolTip::isVisible());
+    const PointLatLng p = map->MousePosition();
+    QCOMPARE(QToolTip::text(), QString::number(p.Lng(), 'g', 10) + "," + QString::number(p.Lat(), 'g', 10));
+    QVERIFY(qAbs(p.Lat() - PointAt(map.get(), pos).Lat()) < 1e-4);
 }
 
 void TestMyMapWidget::sprayTrail_data()
