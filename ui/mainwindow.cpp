@@ -11,6 +11,10 @@
 #include "mapengine/mapcontrol/waypointitem.h"
 #include "ui/flightdisplay.h"
 #include "ui/hint.h"
+#include "ui/mymapwidget.h"
+#include "ui/vekglobalwpseting.h"
+#include "ui/vekinputvertexcoord.h"
+#include "ui/waypointseting.h"
 #include "ui/timelyflydialog.h"
 #include "ui/translationfile.h"
 
@@ -106,8 +110,7 @@ void MainWindow::SetUpChrome()
 
 void MainWindow::CreateMapWidget()
 {
-    // The mission planner swaps in its subclass here.
-    map = new mapcontrol::GeoMapWidget(ui->mapHolder, new internals::MapConfiguration);
+    map = new MyMapWidget(ui->mapHolder);
     map->setObjectName("MapWidget");
     map->ShowUav(true);
     map->ShowHome(true);
@@ -377,7 +380,7 @@ void MainWindow::SlotExecuteWayPoint()
     map->ResetWaypointStatus();
     serialLink->sendWayPiontFly();
     routeExecuting = true;
-    // The mission planner closes its waypoint table here.
+    wpTable->close();
 }
 
 void MainWindow::SlotDownloadWP(int wpNum)
@@ -412,6 +415,7 @@ void MainWindow::on_pb_SingleWP_pressed()
 {
     ClearMapPlan();
     planMode = flightdisplay::NextPlanMode(planMode);
+    map->planMode = planMode;
     ui->pb_SingleWP->setText(flightdisplay::PlanModeText(planMode));
     routeExecuting = false;
     serialLink->sendCommand(8);
@@ -547,9 +551,11 @@ void MainWindow::ApplyLanguage()
     UpdateSidebarButton();
     UpdateMaxButtonStyle();
     quickFly->Retranslate();
-    // The mission planner's dialogs, the map's menu and the charts window
-    // retranslate here as well (WayPointSeting, MyMapWidget, VekGlobalWPSeting,
-    // VekInputVertexCoord, VekCharts).
+    wpTable->Retranslate();
+    map->RetranslateMenu();
+    globalSettings->Retranslate();
+    vertexInput->Retranslate();
+    // The charts window retranslates here as well (VekCharts).
     RetranslateModeButton();
 }
 

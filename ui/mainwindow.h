@@ -1,11 +1,15 @@
 #pragma once
 
 #include "mapengine/internals/pointlatlng.h"
+#include "mapengine/mapcontrol/wp_task.h"
 #include "ui/hint.h"
+#include "ui/mymapwidget.h"
 #include "ui/planmode.h"
 #include "ui/windowdragger.h"
 
 #include <QMainWindow>
+#include <QModelIndex>
+#include <QVector>
 #include <QPointer>
 #include <QString>
 #include <QTranslator>
@@ -21,9 +25,12 @@ class VekCharts;
 class VekSeverSendDate;
 class VekSeverSendDateOffline;
 class VekWPDataReCord;
+class VekGlobalWPSeting;
+class VekInputVertexCoord;
+class WayPointSeting;
 
 namespace mapcontrol {
-class GeoMapWidget;
+class WayPointItem;
 }
 
 namespace Ui {
@@ -50,8 +57,14 @@ public:
     static constexpr int kBlinkIntervalMs = 1000;
     static constexpr int kRequestGapMs = 300;
 
-    // The map: a GeoMapWidget for now, the mission planner's subclass later.
-    mapcontrol::GeoMapWidget *MapWidget() const { return map; }
+    MyMapWidget *MapWidget() const { return map; }
+    WayPointSeting *WayPointTable() const { return wpTable; }
+    VekGlobalWPSeting *GlobalSettings() const { return globalSettings; }
+    VekInputVertexCoord *VertexInput() const { return vertexInput; }
+    // Replaces the route by the mission file at `path` (what the load button
+    // does once a file is chosen); false, after telling the operator, for a
+    // file that is not a mission database.
+    bool LoadMission(const QString &path);
     SerialPort *Port() const { return serialPort; }
     SerialLink *Link() const { return serialLink; }
     hint *Popup() const { return popup; }
@@ -95,6 +108,20 @@ public slots:
     void SlotUpdateMapLocation();
     void SlotWPChanged();
     void SlotRealTimerEnable(bool enable);
+    void SlotItemAdded(mapcontrol::WayPointItem *item);
+    void SlotItemChanged(mapcontrol::WayPointItem *item);
+    void SlotItemBeforeClear();
+    void SlotWayPointDeleted();
+    void SlotWPNumberChanged(int oldNumber, int newNumber, mapcontrol::WayPointItem *item);
+    void SlotModelIndexChanged(QModelIndex topLeft, QModelIndex bottomRight, QVector<int> roles);
+    void SlotWPTaskChange(int row, _WP_Task task);
+    void SlotSubmitWP();
+    void SlotWayPointGlobalSeting();
+    void SlotAutoGeneration(bool flag);
+    void SlotUploadWayPoint();
+    void SlotUploadWPPathReply(int pathType, int pathNum);
+    void SlotUploadWPReply(int iPathType, int iPathNum);
+    void SlotAfterLoadWP();
 
 private slots:
     // Bound to the form's widgets by name.
@@ -112,6 +139,7 @@ private slots:
     void on_pushButton_clicked();
     void on_cbSprayWidthShow_clicked(bool checked);
     void on_Max_Button_released();
+    void on_btnLoad_clicked();
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -146,6 +174,7 @@ private:
     void RequestAircraftSettings(int step);
     void ClearMapPlan();
     void ShowCharts();
+    void ShowWayPointTable();
 
     void ApplyLanguage();
     void RetranslateModeButton();
@@ -161,17 +190,19 @@ private:
     QTimer *blinkTimer = nullptr;
     SerialPort *serialPort = nullptr;
     SerialLink *serialLink = nullptr;
-    mapcontrol::GeoMapWidget *map = nullptr;
+    MyMapWidget *map = nullptr;
     TimelyFlyDialog *quickFly = nullptr;
     QPointer<hint> popup;
-    // Mission planning members (VekGlobalWPSeting globalSettings, WayPointSeting
-    // wpTable, VekInputVertexCoord vertexInput) are declared here by their owners.
     // Flight data: all children of the window.
     FlyDataSave *recorder = nullptr;
     VekWPDataReCord *waypointRecord = nullptr; // a file name only; nothing writes it
     VekSeverSendDate *liveSender = nullptr;
     VekSeverSendDateOffline *offlineSender = nullptr;
     VekCharts *charts = nullptr;
+    // Mission planning: all children of the window.
+    VekGlobalWPSeting *globalSettings = nullptr;
+    WayPointSeting *wpTable = nullptr;
+    VekInputVertexCoord *vertexInput = nullptr;
     QMenu *languageMenu = nullptr;
     QMenu *languageSubMenu = nullptr;
     QAction *chineseAction = nullptr;

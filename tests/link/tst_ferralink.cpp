@@ -180,24 +180,48 @@ void TestFerraLink::session()
     QTRY_COMPARE_WITH_TIMEOUT(distinct().size(), expected.size(), 5000);
     QCOMPARE(distinct(), expected);
 
+    // Waypoint frames only: the last request above is still being re-sent.
+    auto uploads = [&aircraft] {
+        QList<QByteArray> out;
+        for (const QByteArray &frame : qAsConst(aircraft.commands))
+            if (quint8(frame.at(6)) == 0x81)
+                out << frame;
+        return out;
+    };
+
+    // A mission the station would refuse (30 m/s is outside the table's
+    // range): an error event, and nothing goes out.
+    const QString tooFast = home.filePath("fast.db");
+    QVERIFY(WriteMission(tooFast, {{1, 16, 118.5, 32.5, 10.0, 90, 5.0, 0, false},
+                                   {2, 16, 118.6, 32.6, 10.0, 90, 30.0, 0, false}}));
+    aircraft.commands.clear();
+    mark = aircraft.events.size();
+    aircraft.process.write("upload " + tooFast.toUtf8() + "\n");
+    QTRY_VERIFY_WITH_TIMEOUT(!aircraft.find("error", mark).isEmpty(), 5000);
+    QVERIFY(aircraft.find("error", mark).value("message").toString().startsWith("Illegal DB File!"));
+    QTest::qWait(700); // a resend would have shown by now
+    QVERIFY(uploads().isEmpty());
+
     // An upload of three waypoints, acknowledged one by one.
     const QString mission = home.filePath("route.db");
     QVERIFY(WriteMission(mission, {{1, 16, 118.5, 32.5, 10.0, 90, 5.0, 0, false},
-                                   {2, 16, 118.6, 32.6, 10.0, 90, 30.0, 0, false},
+                                   {2, 16, 118.6, 32.6, 10.0, 90, 20.0, 0, false},
                                    {3, 21, 118.7, 32.7, 10.0, 90, 5.0, 0, false}}));
     aircraft.commands.clear();
     mark = aircraft.events.size();
     aircraft.process.write("upload " + mission.toUtf8() + "\n");
-    QTRY_COMPARE_WITH_TIMEOUT(aircraft.commands.size(), 1, 5000);
-    QCOMPARE(aircraft.commands.at(0), framecodec::buildFrame(0x81, 3, QByteArray("\x01\x01\x03", 3)));
+    QTRY_VERIFY_WITH_TIMEOUT(!uploads().isEmpty(), 5000);
+    QCOMPARE(uploads().at(0), framecodec::buildFrame(0x81, 3, QByteArray("\x01\x01\x03", 3)));
     for (int k = 0; k < 3; ++k) {
         aircraft.send(0x81, QByteArray::number(k, 16).rightJustified(2, '0') + "00");
-        QTRY_COMPARE_WITH_TIMEOUT(aircraft.commands.size(), k + 2, 5000);
+        // Resends repeat the same frame; the next waypoint is the newest one.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            uploads().last() != uploads().at(0) && quint8(uploads().last().at(8)) == k + 1, 5000);
         WayPointBound wp;
-        QVERIFY(WayPointBound::fromPayload(aircraft.commands.at(k + 1).mid(8, 23), &wp));
+        QVERIFY(WayPointBound::fromPayload(uploads().last().mid(8, 23), &wp));
         QCOMPARE(int(wp.WP_No), k + 1);
         QCOMPARE(int(wp.WP2), k == 2 ? 0 : k + 2);
-        QCOMPARE(int(wp.WP_V), k == 1 ? 255 : 50); // 30 m/s is held at the field's limit
+        QCOMPARE(int(wp.WP_V), k == 1 ? 200 : 50);
     }
     aircraft.send(0x81, "0300");
     QTRY_VERIFY_WITH_TIMEOUT(!aircraft.find("upload_done", mark).isEmpty(), 5000);
