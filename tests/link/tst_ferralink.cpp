@@ -180,10 +180,25 @@ void TestFerraLink::session()
     QTRY_COMPARE_WITH_TIMEOUT(distinct().size(), expected.size(), 5000);
     QCOMPARE(distinct(), expected);
 
+    // A mission the station would refuse (30 m/s is outside the table's
+    // range): an error event, and nothing goes out.
+    const QString tooFast = home.filePath("fast.db");
+    QVERIFY(WriteMission(tooFast, {{1, 16, 118.5, 32.5, 10.0, 90, 5.0, 0, false},
+                                   {2, 16, 118.6, 32.6, 10.0, 90, 30.0, 0, false}}));
+    aircraft.commands.clear();
+    mark = aircraft.events.size();
+    aircraft.process.write("upload " + tooFast.toUtf8() + "\n");
+    QTRY_COMPARE_WITH_TIMEOUT(aircraft.events.size(), mark + 1, 5000);
+    QCOMPARE(aircraft.events.at(mark).value("event").toString(), QString("error"));
+    QVERIFY(aircraft.events.at(mark).value("message").toString().startsWith("Illegal DB File!"));
+    QTest::qWait(700); // a resend would have shown by now
+    for (const QByteArray &frame : qAsConst(aircraft.commands))
+        QVERIFY(quint8(frame.at(6)) != 0x81);
+
     // An upload of three waypoints, acknowledged one by one.
     const QString mission = home.filePath("route.db");
     QVERIFY(WriteMission(mission, {{1, 16, 118.5, 32.5, 10.0, 90, 5.0, 0, false},
-                                   {2, 16, 118.6, 32.6, 10.0, 90, 30.0, 0, false},
+                                   {2, 16, 118.6, 32.6, 10.0, 90, 20.0, 0, false},
                                    {3, 21, 118.7, 32.7, 10.0, 90, 5.0, 0, false}}));
     aircraft.commands.clear();
     mark = aircraft.events.size();
@@ -197,7 +212,7 @@ void TestFerraLink::session()
         QVERIFY(WayPointBound::fromPayload(aircraft.commands.at(k + 1).mid(8, 23), &wp));
         QCOMPARE(int(wp.WP_No), k + 1);
         QCOMPARE(int(wp.WP2), k == 2 ? 0 : k + 2);
-        QCOMPARE(int(wp.WP_V), k == 1 ? 255 : 50); // 30 m/s is held at the field's limit
+        QCOMPARE(int(wp.WP_V), k == 1 ? 200 : 50);
     }
     aircraft.send(0x81, "0300");
     QTRY_VERIFY_WITH_TIMEOUT(!aircraft.find("upload_done", mark).isEmpty(), 5000);

@@ -19,7 +19,7 @@ QList<QVariantList> ThreeRows()
     // stored a hair below its decimal form and truncates to ...344.
     return {{1, 16, 118.7645218, 32.0512345, 2.5, 359, 5.0, 3, false},
             {2, 18, 118.7646, 32.0513, 10.3, 90, 2.3, 0, false},
-            {3, 21, -0.0000001, -33.8688197, 0.0, 0, 0.0, 65535, false}};
+            {3, 21, -0.0000001, -33.8688197, 0.0, 0, 0.1, 36000, false}};
 }
 
 QByteArray SentPayload(const QSignalSpy &sent, int index)
@@ -146,7 +146,7 @@ void TestWaypointUpload::uploadSequence()
     };
     const Expect expect[] = {{1, 16, 2, 25, 50, 179, 3, 1187645217, 320512344},
                              {2, 18, 3, 103, 23, 45, 0, 1187646000, 320512999},
-                             {3, 21, 0, 0, 0, 0, 65535, 0, -338688197}};
+                             {3, 21, 0, 0, 1, 0, 36000, 0, -338688197}};
     for (int k = 0; k < 3; ++k) {
         link.dispatchFrame(Downlink(0x81, QByteArray::number(k, 16).rightJustified(2, '0') + "00"));
         QCOMPARE(sent.count(), k + 2);
@@ -267,9 +267,13 @@ void TestWaypointUpload::missionFiles_data()
     QTest::newRow("no waypoints") << "norows"
                                   << "the mission has no waypoints";
     QTest::newRow("text in a numeric column") << "badvalue"
-                                              << "row 2: Lat is not a number";
-    QTest::newRow("more than the wire carries") << "toomany"
-                                                << "at most 255";
+                                              << "Illegal DB File! (row 2: Lat";
+    // The station's table cannot hold 30 m/s; the encoder's saturation is
+    // only the last safety net.
+    QTest::newRow("speed outside the table's range") << "fast"
+                                                     << "Illegal DB File! (row 2: Velocity";
+    QTest::newRow("more than a route holds") << "toomany"
+                                             << "Illegal DB File! (129 waypoints, at most 128";
     QTest::newRow("good") << "good"
                           << "";
 }
@@ -292,9 +296,13 @@ void TestWaypointUpload::missionFiles()
         QList<QVariantList> rows = ThreeRows();
         rows[1][3] = "north";
         QVERIFY(WriteMission(path, rows));
+    } else if (kind == "fast") {
+        QList<QVariantList> rows = ThreeRows();
+        rows[1][6] = 30.0;
+        QVERIFY(WriteMission(path, rows));
     } else if (kind == "toomany") {
         QList<QVariantList> rows;
-        for (int i = 1; i <= 256; ++i)
+        for (int i = 1; i <= 129; ++i)
             rows << QVariantList{i, 16, 1.0, 1.0, 1.0, 0, 1.0, 0, false};
         QVERIFY(WriteMission(path, rows));
     } else if (kind == "good") {

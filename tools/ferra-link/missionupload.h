@@ -19,10 +19,10 @@ class MissionUpload : public QObject
 public:
     explicit MissionUpload(SerialLink *link, QObject *parent = nullptr);
 
-    // Reads the waypoint table of a mission database in route order and
-    // encodes each row for the wire (task fields zero). False with a reason
-    // when the file is missing, is not a mission database, or holds no usable
-    // route; the file is only read.
+    // Reads a mission file in route order, validated as the station's load
+    // does, and encodes each row for the wire (task fields zero). False with a
+    // reason when the file is missing, is refused ("Illegal DB File!"), or
+    // holds no waypoint; the file is only read.
     static bool readMission(const QString &path, QList<WayPointBound> *waypoints, QString *error);
 
     void start(const QList<WayPointBound> &waypoints);

@@ -1,0 +1,3 @@
+#include "mission/missionlog.h"
+
+Q_LOGGING_CATEGORY(lcMission, "ferra.mission")
