@@ -3,7 +3,9 @@
 
 #include "mapengine/projections/mercatorprojection.h"
 #include "mission/areaplanner.h"
+#include "mission/missionfile.h"
 #include "tests/support/ferraprocess.h"
+#include "tools/ferra-link/missionupload.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -70,6 +72,9 @@ private slots:
     void refusals();
     void badArguments_data();
     void badArguments();
+    void writesAMissionDatabase_data();
+    void writesAMissionDatabase();
+    void databaseUntouchedOnRefusalOrFailedWrite();
 
 private:
     Run plan(const QStringList &args);
@@ -246,6 +251,92 @@ void TestFerraPlan::badArguments()
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains(reason), qPrintable(run.err));
     QVERIFY2(run.err.contains("usage: ferra-plan --span METRES"), qPrintable(run.err));
+}
+
+void TestFerraPlan::writesAMissionDatabase_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<int>("delay");
+    // The default configuration: wp_Height 2, wp_Speed 5, wp_Delay 4.
+    QTest::newRow("configuration's defaults") << QStringList() << 2.0 << 5.0 << 4;
+    QTest::newRow("options") << QStringList{"--height", "12.5", "--speed", "3.5", "--delay", "2"} << 12.5
+                             << 3.5 << 2;
+}
+
+void TestFerraPlan::writesAMissionDatabase()
+{
+    QFETCH(QStringList, options);
+    QFETCH(double, height);
+    QFETCH(double, speed);
+    QFETCH(int, delay);
+    const QString db = home->filePath("field.db");
+    // An older mission of that name is replaced.
+    QVERIFY(MissionFile::Write(db, {MissionWaypoint()}, nullptr));
+    const Run run = plan(QStringList{"--span", "10", "--db", db} + options + kSquare);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines.size(), 9);
+
+    QList<MissionWaypoint> rows;
+    QString reason;
+    QVERIFY2(MissionFile::Read(db, &rows, &reason), qPrintable(reason));
+    QCOMPARE(rows.size(), 8);
+    for (int i = 0; i < rows.size(); ++i) {
+        const MissionWaypoint &r = rows[i];
+        QCOMPARE(r.number, i + 1);
+        QCOMPARE(r.attribute, MissionWaypoint::kNormal);
+        QCOMPARE(r.lat, run.lines[i].value("lat").toDouble());
+        QCOMPARE(r.lon, run.lines[i].value("lon").toDouble());
+        QCOMPARE(r.alt, height);
+        QCOMPARE(r.head, 0);
+        QCOMPARE(r.velocity, speed);
+        QCOMPARE(r.delay, delay);
+    }
+    // What ferra-link's upload reads, validates and sends.
+    QList<WayPointBound> waypoints;
+    QString error;
+    QVERIFY2(MissionUpload::readMission(db, &waypoints, &error), qPrintable(error));
+    QCOMPARE(waypoints.size(), 8);
+    QCOMPARE(int(waypoints.last().WP_No), 8);
+}
+
+void TestFerraPlan::databaseUntouchedOnRefusalOrFailedWrite()
+{
+    const QString db = home->filePath("field.db");
+    QVERIFY(MissionFile::Write(db, {MissionWaypoint()}, nullptr));
+    QFile file(db);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    // A refused plan: exit 1 and the old mission stays.
+    Run run = plan(QStringList{"--span", "0", "--db", db} + kSquare);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    file.close();
+
+    // A write that cannot succeed: exit 2, a reason, and no route printed.
+    const QString nowhere = home->filePath("no/such/folder/field.db");
+    run = plan(QStringList{"--span", "10", "--db", nowhere} + kSquare);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains("cannot write"), qPrintable(run.err));
+    QVERIFY(!QFile::exists(nowhere));
+
+    // A waypoint value the mission format refuses (a stored default out of
+    // range) fails the write the same way, leaving the old mission.
+    QDir(home->path()).mkpath("Korvane/Ferra/data/Ini");
+    QFile config(home->filePath("Korvane/Ferra/data/Ini/GlobalConfiguration.ini"));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("[OperationNote]\nwp_Height=2\nwp_Speed=45\nwp_Delay=4\n");
+    config.close();
+    run = plan(QStringList{"--span", "10", "--db", db} + kSquare);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 QTEST_GUILESS_MAIN(TestFerraPlan)

@@ -8,6 +8,7 @@
 #include "mapengine/core/maptype.h"
 #include "mapengine/projections/mercatorprojection.h"
 #include "mission/areaplanner.h"
+#include "mission/missionfile.h"
 #include "mission/routefigures.h"
 
 #include <QCoreApplication>
@@ -31,9 +32,9 @@ QString Rounded(double value, int decimals)
     return Exact(std::round(value * scale) / scale);
 }
 
-double DefaultFromConfiguration(const char *key)
+QVariant DefaultFromConfiguration(const char *key)
 {
-    return ReadConfigValue(ConfigFilePath(), QString("OperationNote/") + key).toDouble();
+    return ReadConfigValue(ConfigFilePath(), QString("OperationNote/") + key);
 }
 
 } // namespace
@@ -63,8 +64,32 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const double speed = args.speed ? *args.speed : DefaultFromConfiguration("wp_Speed");
-    const double delay = args.delay ? *args.delay : DefaultFromConfiguration("wp_Delay");
+    // Read as the station reads its defaults: a double, a float and an int.
+    const double height = args.height ? *args.height : DefaultFromConfiguration("wp_Height").toDouble();
+    const double speed = args.speed ? *args.speed : DefaultFromConfiguration("wp_Speed").toFloat();
+    const int delay = args.delay ? *args.delay : DefaultFromConfiguration("wp_Delay").toInt();
+
+    if (!args.dbFile.isEmpty()) {
+        QList<MissionWaypoint> rows;
+        for (int i = 0; i < plan.route.size(); ++i) {
+            MissionWaypoint row;
+            row.number = i + 1;
+            row.attribute = MissionWaypoint::kNormal;
+            row.lon = plan.route[i].Lng();
+            row.lat = plan.route[i].Lat();
+            row.alt = height;
+            row.head = 0;
+            row.velocity = speed;
+            row.delay = delay;
+            rows << row;
+        }
+        // Written before anything is printed: a failed write prints no route.
+        QString writeError;
+        if (!MissionFile::Write(args.dbFile, rows, &writeError)) {
+            err << "ferra-plan: cannot write " << args.dbFile << ": " << writeError << "\n";
+            return 2;
+        }
+    }
 
     for (int i = 0; i < plan.route.size(); ++i)
         out << "{\"number\":" << i + 1 << ",\"lat\":" << Exact(plan.route[i].Lat())
