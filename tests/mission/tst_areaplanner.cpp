@@ -134,8 +134,12 @@ void TestAreaPlanner::usability_data()
         << QVector<QPointF>{{0, 0}, {10, 0}, {10, 10}, {0, 10}} << true;
     QTest::newRow("square, clockwise") << QVector<QPointF>{{0, 0}, {0, 10}, {10, 10}, {10, 0}} << true;
     QTest::newRow("kite") << QVector<QPointF>{{0, 0}, {6, -2}, {9, 9}, {-2, 6}} << true;
-    QTest::newRow("crossed at the tested edges")
+    // A figure of eight crossing at the second and last edges: the two tested
+    // lines see opposite orientations.
+    QTest::newRow("crossed at the untested edges")
         << QVector<QPointF>{{0, 0}, {10, 0}, {0, 10}, {10, 10}} << false;
+    QTest::newRow("crossed at the tested edges")
+        << QVector<QPointF>{{0, 0}, {10, 10}, {10, 0}, {0, 10}} << false;
     QTest::newRow("concave at P2") << QVector<QPointF>{{0, 0}, {4, 0}, {1, 1}, {0, 4}} << false;
     QTest::newRow("concave at P0") << QVector<QPointF>{{3, 3}, {4, 0}, {4, 4}, {0, 4}} << false;
     QTest::newRow("three in a line") << QVector<QPointF>{{0, 0}, {5, 0}, {10, 0}, {0, 10}} << false;
