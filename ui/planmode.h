@@ -1,9 +1,10 @@
 #pragma once
 
-// What a double-click on the map does.
+// What a double-click on the map does: fly there, append a waypoint, or add a
+// vertex of the spray area. The values travel in the configuration and logs.
 enum PlanMode
 {
-    SingleWP = 0, // click to fly: the point becomes the aircraft's target
-    MultiWP = 1,  // append a waypoint to the route
-    Region = 2    // add a vertex of the spray area
+    SingleWP = 0,
+    MultiWP = 1,
+    Region = 2,
 };

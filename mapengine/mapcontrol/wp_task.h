@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QtGlobal>
 
 // The payload task of one waypoint (camera shutter, gimbal pitch and azimuth,
@@ -12,3 +13,5 @@ struct _WP_Task
     qint16 azimuth = 0;
     quint8 device = 0;
 };
+
+Q_DECLARE_METATYPE(_WP_Task)

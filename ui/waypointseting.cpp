@@ -1,0 +1,239 @@
+#include "ui/waypointseting.h"
+
+#include "app/globalconfiguration.h"
+#include "link/seriallink.h"
+#include "mission/missiondatabase.h"
+#include "mission/missionfile.h"
+#include "ui/buttondelegate.h"
+#include "ui/numericaldelegate.h"
+#include "ui/readonlydelegate.h"
+#include "ui/vekglobalwpseting.h"
+#include "ui/vepsqlmodel.h"
+#include "ui/wpiddelegate.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+// Columns of the waypoint table.
+constexpr int kNumber = 0, kAttribute = 1, kAlt = 4, kVelocity = 6, kDelay = 7, kTask = 8;
+} // namespace
+
+WayPointSeting::WayPointSeting(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("WayPointSetting"));
+    globalSettings = new VekGlobalWPSeting(this);
+    globalSettings->hide();
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
+    setWindowModality(Qt::WindowModal);
+    connect(globalSettings, &VekGlobalWPSeting::SignalWayPointGlobalSeting, this,
+            &WayPointSeting::SlotSetModelData);
+    setMouseTracking(true);
+
+    table = new QTableView(this);
+    table->setObjectName(QStringLiteral("tableView"));
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->setItemDelegateForColumn(kNumber, new ReadOnlyDelegate(this));
+    table->setItemDelegateForColumn(kAttribute, new WPIDDelegate(this));
+    const struct
+    {
+        int column;
+        double min, max;
+        int decimals;
+    } numeric[] = {{2, -180, 180, 7}, {3, -90, 90, 7}, {4, -500, 3000, 1},
+                   {5, 0, 360, 0},    {6, 0.1, 20, 1}, {7, 0, 36000, 0}};
+    for (const auto &n : numeric)
+        table->setItemDelegateForColumn(n.column,
+                                        new NumericalDelegate(n.min, n.max, n.decimals, false, this));
+    taskDelegate = new ButtonDelegate(this);
+    table->setItemDelegateForColumn(kTask, taskDelegate);
+    connect(taskDelegate, &ButtonDelegate::SignalWPTaskChange, this, &WayPointSeting::SignalWPTaskChange);
+
+    btnWayPointSetting = AddButton("btnWayPointSetting");
+    btnWayPointSave = AddButton("btnWayPointSave");
+    pbUploadWayPoint = AddButton("pb_uploadWayPoint");
+    pbExecuteWayPoint = AddButton("pb_executeWayPoint");
+    btnClose = AddButton("btnClose");
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b :
+         {btnWayPointSetting, btnWayPointSave, pbUploadWayPoint, pbExecuteWayPoint, btnClose})
+        buttons->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(table);
+    layout->addLayout(buttons);
+    Retranslate();
+    resize(760, 420);
+    QMetaObject::connectSlotsByName(this);
+}
+
+QPushButton *WayPointSeting::AddButton(const char *name)
+{
+    auto *button = new QPushButton(this);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+void WayPointSeting::Retranslate()
+{
+    setWindowTitle(tr("WayPointSeting"));
+    btnWayPointSetting->setText(tr("Setting"));
+    btnWayPointSave->setText(tr("Save"));
+    pbUploadWayPoint->setText(tr("Upload"));
+    pbExecuteWayPoint->setText(tr("Execute"));
+    btnClose->setText(tr("Close"));
+}
+
+VepSqlModel *WayPointSeting::Model() const
+{
+    return MissionModel();
+}
+
+void WayPointSeting::LoadTable(const QString &path)
+{
+    VepSqlModel *model = Model();
+    if (!model || !OpenMissionDb(path))
+        return;
+    model->Setup();
+    connect(model, &QAbstractItemModel::dataChanged, this, &WayPointSeting::SignalModelIndexChanged,
+            Qt::UniqueConnection);
+    table->setModel(model);
+    table->hideColumn(kAttribute);
+    table->hideColumn(kTask);
+    OpenEditors();
+    model->ClearUploadMarks();
+}
+
+void WayPointSeting::OpenEditors()
+{
+    QAbstractItemModel *model = table->model();
+    if (!model)
+        return;
+    // The table always shows its editors; only the number is not editable.
+    for (int r = 0; r < model->rowCount(); ++r) {
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (c != kNumber)
+                table->openPersistentEditor(model->index(r, c));
+        }
+    }
+}
+
+void WayPointSeting::SetButtonsEnabled(bool enabled)
+{
+    btnWayPointSave->setEnabled(enabled);
+    pbUploadWayPoint->setEnabled(enabled);
+    pbExecuteWayPoint->setEnabled(enabled);
+}
+
+void WayPointSeting::on_pb_uploadWayPoint_clicked()
+{
+    if (!link || !link->isHandshaked()) {
+        QMessageBox::information(this, tr("Information"), tr("Device not connect!"));
+        return;
+    }
+    if (Model())
+        Model()->ClearUploadMarks();
+    SetButtonsEnabled(false);
+    emit SignalUploadWayPoint();
+}
+
+void WayPointSeting::SlotUploadWPProgress(int iProg)
+{
+    if (Model())
+        Model()->setData(Model()->index(iProg, kNumber), true, Qt::UserRole);
+}
+
+void WayPointSeting::SlotUploadWPEnd()
+{
+    SetButtonsEnabled(true);
+}
+
+void WayPointSeting::on_pb_executeWayPoint_clicked()
+{
+    emit SignalExecuteWayPoint();
+}
+
+void WayPointSeting::on_btnWayPointSetting_clicked()
+{
+    globalSettings->Retranslate();
+    globalSettings->show();
+}
+
+void WayPointSeting::SlotSetModelData()
+{
+    VepSqlModel *model = Model();
+    if (!model)
+        return;
+    const QString config = ConfigFilePath();
+    const double height = ReadConfigValue(config, QStringLiteral("OperationNote/wp_Height")).toDouble();
+    const double speed = ReadConfigValue(config, QStringLiteral("OperationNote/wp_Speed")).toDouble();
+    const int delay = ReadConfigValue(config, QStringLiteral("OperationNote/wp_Delay")).toInt();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        model->setData(model->index(r, kAlt), height);
+        model->setData(model->index(r, kVelocity), speed);
+        model->setData(model->index(r, kDelay), delay);
+    }
+    SlotSubmit();
+}
+
+void WayPointSeting::SlotSubmit()
+{
+    VepSqlModel *model = Model();
+    if (!model)
+        return;
+    QSqlDatabase db = model->database();
+    db.transaction();
+    if (model->submitAll()) {
+        db.commit();
+        OpenEditors();
+    } else {
+        qWarning() << "waypoint table submit failed" << model->lastError().text();
+        db.rollback();
+    }
+}
+
+void WayPointSeting::on_btnWayPointSave_clicked()
+{
+    SlotSubmit();
+    const QString start = QDir::homePath() +
+                          ReadConfigValue(ConfigFilePath(), QStringLiteral("General/WPSavePath")).toString() +
+                          QStringLiteral("/wp");
+    const QString name = QFileDialog::getSaveFileName(this, tr("open"), start, QStringLiteral("DB(*.db)"));
+    if (!name.isEmpty())
+        SaveMissionTo(name);
+}
+
+bool WayPointSeting::SaveMissionTo(const QString &path)
+{
+    QString error;
+    if (MissionFile::Save(WorkingMissionDbPath(), path, &error))
+        return true;
+    qWarning() << "saving the mission to" << path << "failed:" << error;
+    QMessageBox::warning(this, tr("Warning"), tr("The mission could not be saved!"), QMessageBox::Ok);
+    return false;
+}
+
+void WayPointSeting::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        dragOffset = event->globalPos() - pos();
+    QWidget::mousePressEvent(event);
+}
+
+void WayPointSeting::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        move(event->globalPos() - dragOffset);
+    QWidget::mouseMoveEvent(event);
+}
