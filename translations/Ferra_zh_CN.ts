@@ -1103,4 +1103,19 @@ Please first select the area of the map to rip with &lt;CTRL&gt;+Left mouse clic
             <translation>任务无法保存！</translation>
         </message>
     </context>
+    <context>
+        <name>AreaPlanner</name>
+        <message>
+            <source>Regional planning error! Please re adjust the selection area.</source>
+            <translation>区域规划错误！请重新调整选择区域。</translation>
+        </message>
+        <message>
+            <source>Area is too small to complete the path planning!</source>
+            <translation>区域太小，无法完成路径规划！</translation>
+        </message>
+        <message>
+            <source>Area is too large to complete the path planning!</source>
+            <translation>区域太大，无法完成路径规划！</translation>
+        </message>
+    </context>
 </TS>

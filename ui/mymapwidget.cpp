@@ -169,6 +169,11 @@ void MyMapWidget::AddRouteWaypoint(const PointLatLng &point)
                              QMessageBox::Ok);
         return;
     }
+    AppendConfiguredWaypoint(point);
+}
+
+void MyMapWidget::AppendConfiguredWaypoint(const PointLatLng &point)
+{
     const QString config = ConfigFilePath();
     const double height = ReadConfigValue(config, QStringLiteral("OperationNote/wp_Height")).toDouble();
     const float speed = ReadConfigValue(config, QStringLiteral("OperationNote/wp_Speed")).toFloat();

@@ -33,8 +33,12 @@ public:
     void SetLink(SerialLink *value) { link = value; }
 
     // Area planning: turns the quadrilateral into a spray route with passes
-    // `spacing` metres apart; the number of waypoints made (0: refused).
+    // `spacing` metres apart, replacing the route; the number of waypoints
+    // made (0: refused, with a warning box unless the area is not four
+    // vertices).
     int PlanAreaRoute(double spacing);
+    // The spacing of the last area planning, metres.
+    double AreaSpacing() const { return areaSpacing; }
 
     // A waypoint as stored in the mission database, appended without
     // announcing it (the database already holds it).
@@ -91,12 +95,16 @@ private:
     QAction *AddMenuAction(void (MyMapWidget::*slot)(bool));
     internals::PointLatLng PointAt(const QPoint &viewPos) const;
     void AddRouteWaypoint(const internals::PointLatLng &point);
+    // Appends a waypoint with the configured height, speed and delay and
+    // announces it (SignalItemAdded); no limit is checked here.
+    void AppendConfiguredWaypoint(const internals::PointLatLng &point);
     void AddAreaVertex(const internals::PointLatLng &point);
     void SetFlyTarget(const internals::PointLatLng &point);
     mapcontrol::WayPointItem *FirstSelectedWaypoint() const;
 
     SerialLink *link = nullptr;
-    float trailWidth = 0; // metres, of the last swath segment
+    float trailWidth = 0;   // metres, of the last swath segment
+    double areaSpacing = 0; // metres, of the last area planning
     QGraphicsItemGroup *sprayTrailGroup;
     QMenu *menu = nullptr;
     QAction *actAutoGeneration = nullptr;
