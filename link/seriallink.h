@@ -339,6 +339,8 @@ protected:
     QByteArray buildFrame(quint8 id, quint8 length, const QByteArray &payload) const;
     void sendFrame(quint8 id, quint8 length, const QByteArray &payload);
     void expectReply(quint8 id, quint8 sub, bool resend);
+    // sendFrame and expectReply as one change of the link state, under one lock.
+    void sendExpecting(quint8 id, const QByteArray &payload, quint8 sub, bool resend);
     // Called by reply handlers (worker thread) once a reply matches.
     void clearResend();
     // Checks the expectation and clears the resend in one step, so a newer

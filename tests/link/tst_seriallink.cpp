@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -317,6 +318,28 @@ private slots:
         const int sent = station.commands(6);
         QTRY_VERIFY_WITH_TIMEOUT(station.commands(6) > sent, kWait);
         QVERIFY(station.link.linkState().resendEnabled);
+    }
+
+    // The worker handles the reply to one command, and the GUI thread sends the
+    // next before the queued "resend off" of that reply has run: the newer
+    // command is still repeated until its own reply.
+    void staleResendOffKeepsNewerCommandRepeating()
+    {
+        Station station;
+        QVERIFY(Handshake(station));
+        station.link.sendCommand(5);
+        std::thread worker([&station] { station.link.dispatchFrame(Downlink(kCommand, "\x05")); });
+        worker.join();
+        station.link.sendCommand(6); // before the queued call is delivered
+        QVERIFY(station.link.linkState().resendEnabled);
+
+        QTRY_VERIFY_WITH_TIMEOUT(station.commands(6) >= 3, kWait);
+        station.pty.write(Downlink(kCommand, "\x06"));
+        QTRY_VERIFY_WITH_TIMEOUT(!station.link.linkState().resendEnabled, kWait);
+        QTest::qWait(200); // let a resend already queued go out
+        const int sent = station.commands(6);
+        QTest::qWait(1200);
+        QCOMPARE(station.commands(6), sent);
     }
 
     void linkResetStopsResend_data()
