@@ -291,13 +291,19 @@ int SerialLink::processReceived()
     QList<QByteArray> frames;
     {
         std::lock_guard<std::mutex> lock(rxMutex);
-        frames = framecodec::extractFrames(pendingBytes, rxBuffer);
+        frames = framecodec::extractFrames(decoder, rxBuffer);
         rxBuffer.clear();
     }
     // The decoder lists the newest frame first; handle them as they arrived.
     for (int i = frames.size() - 1; i >= 0; --i)
         dispatchFrame(frames.at(i));
     return frames.size();
+}
+
+framecodec::DropCounts SerialLink::decoderDrops() const
+{
+    std::lock_guard<std::mutex> lock(rxMutex);
+    return decoder.drops;
 }
 
 const std::vector<QMetaMethod> &SerialLink::handlerTable()

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QThread>
 
+#include "link/framecodec.h"
 #include "link/routebound.h"
 #include "link/telemetryrecord.h"
 #include "link/uavparams.h"
@@ -114,6 +115,11 @@ public:
     // One pass of the worker (take the received bytes, decode, dispatch in
     // arrival order) on the calling thread; returns the number of frames.
     int processReceived();
+
+    // What the frame decoder has dropped since the link was made: bytes with
+    // no header in front and candidates that never checked out. A noisy radio
+    // shows here long before it costs a command.
+    framecodec::DropCounts decoderDrops() const;
 
 signals:
     void SignalHandShaked(bool success);
@@ -374,9 +380,9 @@ private:
 
     // Bytes received since the worker last looked, and the decoder's carry-over
     // between passes; both guarded by rxMutex.
-    std::mutex rxMutex;
-    QByteArray rxBuffer;     // guarded by rxMutex
-    QByteArray pendingBytes; // guarded by rxMutex
+    mutable std::mutex rxMutex;
+    QByteArray rxBuffer;              // guarded by rxMutex
+    framecodec::DecoderState decoder; // guarded by rxMutex
 
     // Handler of each identifier, indexed by identifier; built once on first use
     // (from the most derived class, so test subclasses can add handlers).

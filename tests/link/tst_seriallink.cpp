@@ -448,6 +448,13 @@ private slots:
         link.SlotReceiveData(Downlink(kCommand, "\x02").mid(9));
         QCOMPARE(link.processReceived(), 1);
         QCOMPARE(link.seenFrames().size(), 2);
+
+        // What the decoder drops is counted where the link can be asked.
+        link.SlotReceiveData(QByteArray::fromHex("0102") + Downlink(kCommand, "\x03").left(12) +
+                             Downlink(kCommand, "\x04"));
+        QCOMPARE(link.processReceived(), 1);
+        QCOMPARE(link.decoderDrops().headerlessBytes, quint64(2));
+        QCOMPARE(link.decoderDrops().failedCandidates, quint64(1));
     }
 
     void destructionStopsTheWorker()
