@@ -450,7 +450,7 @@ private slots:
         QCOMPARE(link.seenFrames().size(), 2);
 
         // What the decoder drops is counted where the link can be asked.
-        link.SlotReceiveData(QByteArray::fromHex("0102") + Downlink(kCommand, "\x03").left(12) +
+        link.SlotReceiveData(QByteArray::fromHex("0102") + Downlink(kCommand, "\x03").left(9) +
                              Downlink(kCommand, "\x04"));
         QCOMPARE(link.processReceived(), 1);
         QCOMPARE(link.decoderDrops().headerlessBytes, quint64(2));
