@@ -693,10 +693,10 @@ void TestMapItems::homeSafeAreaFollowsTheZoom()
     HomeItem *home = widget->Home();
     home->SetCoord(kField);
     home->RefreshPos();
-    const double resolution = widget->Core()->Projection()->GroundResolution(16, kField.Lat());
-    QCOMPARE(home->LocalSafeArea(), int(1000 / resolution));
+    // 1000 m at 2.2061 m per pixel (zoom 16, 22.54° N), then at 1.1031.
+    QCOMPARE(home->LocalSafeArea(), 453);
     widget->Map()->ZoomTo(17);
-    QVERIFY(qAbs(home->LocalSafeArea() - 2 * int(1000 / resolution)) <= 1);
+    QCOMPARE(home->LocalSafeArea(), 906);
     const core::Point local = widget->Map()->LatLngToLocal(kField);
     QCOMPARE(home->pos(), QPointF(local.X(), local.Y()));
     QCOMPARE(home->zValue(), -1.0);
