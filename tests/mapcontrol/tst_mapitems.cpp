@@ -312,6 +312,9 @@ void TestMapItems::waypointDragReportsValuesThenClick()
     const double startX = wp->pos().x();
     QSignalSpy values(wp, &WayPointItem::WPValuesChanged);
     QSignalSpy clicked(widget.get(), &GeoMapWidget::SignalClickWP);
+    QStringList order; // both signals of the item, as they come
+    connect(wp, &WayPointItem::WPValuesChanged, this, [&order] { order << "values"; });
+    connect(wp, &WayPointItem::SignalClickWPItem, this, [&order] { order << "click"; });
     const QPoint at = widget->mapFromScene(wp->mapToScene(QPointF(0, -10)));
     QTest::mousePress(widget->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     for (const QPoint &to : {at + QPoint(40, 25), at + QPoint(60, 30)}) {
@@ -324,6 +327,9 @@ void TestMapItems::waypointDragReportsValuesThenClick()
     QVERIFY(values.count() >= 2);
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(clicked.at(0).at(0).toInt(), wp->Number());
+    // The release reports the final values first, then the click.
+    QCOMPARE(order.count("click"), 1);
+    QCOMPARE(order.mid(order.size() - 2), QStringList({"values", "click"}));
     // The coordinate is where the pin now stands.
     const core::Point local = widget->Map()->LatLngToLocal(wp->Coord());
     QVERIFY(qAbs(local.X() - wp->pos().x()) <= 1 && qAbs(local.Y() - wp->pos().y()) <= 1);
