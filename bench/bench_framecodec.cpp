@@ -12,7 +12,7 @@
 namespace {
 
 constexpr double kWireBytesPerSecond = 115200.0 / 10.0; // 8N1: ten bit times a byte
-constexpr int kChunk = 346;                              // bytes the wire carries in one 30 ms pass
+constexpr int kChunk = 346;                             // bytes the wire carries in one 30 ms pass
 
 // The telemetry the aircraft sends: messages 0x41 to 0x49 with payloads of
 // their usual sizes and varying contents (some holding EB 90). With
@@ -46,10 +46,10 @@ void Decode(benchmark::State &state, const QByteArray &stream)
 {
     qint64 frames = 0;
     for (auto _ : state) {
-        QByteArray pending;
+        framecodec::DecoderState pending;
         for (int pos = 0; pos < stream.size(); pos += kChunk)
             frames += framecodec::extractFrames(pending, stream.mid(pos, kChunk)).size();
-        benchmark::DoNotOptimize(pending.data());
+        benchmark::DoNotOptimize(pending.pending.data());
     }
     const double bytes = double(stream.size()) * double(state.iterations());
     state.SetBytesProcessed(int64_t(bytes));

@@ -1,5 +1,6 @@
 #include "link/framecodec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -15,14 +16,6 @@ constexpr quint16 kNibbleTable[16] = {0x0000, 0xCC01, 0xD801, 0x1400, 0xF001, 0x
 bool HasHeaderAt(const char *data, int size, int pos)
 {
     return pos >= 0 && pos + 1 < size && data[pos] == kHeader[0] && data[pos + 1] == kHeader[1];
-}
-
-bool IsGoodFrame(const char *data, int size)
-{
-    // Anything shorter cannot hold header, filler, id, length and CRC; such a
-    // candidate is dropped even if its bytes happen to check out. Bytes without
-    // a header in front are never a frame.
-    return size >= kDownlinkOverhead && HasHeaderAt(data, size, 0) && Crc16Modbus(data, size) == 0;
 }
 
 // The size a frame announces through its length byte.
@@ -72,29 +65,131 @@ QByteArray buildDownlinkFrame(quint8 id, const QByteArray &payload)
     return frame;
 }
 
-QList<QByteArray> extractFrames(QByteArray &pending, const QByteArray &newBytes)
-{
-    pending.append(newBytes);
-    QList<QByteArray> frames;
-    const char *data = pending.constData();
-    const int size = pending.size();
+namespace {
 
-    // Where the headers are, found in one sweep: candidates run from one
-    // header to the next, and joins walk back over the same positions.
-    std::vector<int> headers;
-    for (const char *p = data;
-         (p = static_cast<const char *>(memchr(p, kHeader[0], size_t(data + size - p)))); ++p) {
-        if (p + 1 < data + size && p[1] == kHeader[1])
-            headers.push_back(int(p - data));
+// The CRC register is linear over GF(2), so the CRC of any stretch of a buffer
+// follows from the register values after each of its prefixes:
+//     crc(x, y) = prefix[y] ^ Z(y - x, prefix[x] ^ 0xFFFF)
+// where Z(n, v) is what n zero bytes make of the register value v. Z(n, .) is
+// linear too and is kept as four nibble tables for every n up to the longest
+// frame, so every candidate and every join is checked in constant time.
+class ZeroShift
+{
+public:
+    ZeroShift()
+    {
+        for (int k = 0; k < 4; ++k) {
+            for (int v = 0; v < 16; ++v)
+                table[0][k][v] = quint16(v << (4 * k));
+        }
+        for (int n = 1; n <= kMaxDownlinkFrame; ++n) {
+            for (int k = 0; k < 4; ++k) {
+                for (int v = 0; v < 16; ++v) {
+                    quint16 crc = table[n - 1][k][v];
+                    crc = (crc >> 4) ^ kNibbleTable[crc & 0xF];
+                    crc = (crc >> 4) ^ kNibbleTable[crc & 0xF];
+                    table[n][k][v] = crc;
+                }
+            }
+        }
     }
-    if (headers.empty()) {
+    quint16 apply(int n, quint16 v) const
+    {
+        const auto &t = table[n];
+        return t[0][v & 0xF] ^ t[1][(v >> 4) & 0xF] ^ t[2][(v >> 8) & 0xF] ^ t[3][v >> 12];
+    }
+
+private:
+    quint16 table[kMaxDownlinkFrame + 1][4][16];
+};
+
+const ZeroShift &Zeros()
+{
+    static const ZeroShift zeros;
+    return zeros;
+}
+
+// What a decoding of the buffer from some position on came to.
+struct Outcome
+{
+    QList<QByteArray> frames; // newest first
+    int carryStart = -1;      // where the carry-over begins (-1: nothing carried)
+    int held = 0;             // a checked-out candidate at carryStart waits (its length)
+    int oldestFrame = -1;     // start of the oldest frame found (-1: none)
+    DropCounts drops;
+};
+
+// One decoding pass over a buffer: header positions, prefix CRCs and, for every
+// position, the headers whose length byte makes a frame end there.
+class Pass
+{
+public:
+    explicit Pass(const QByteArray &buffer) : bytes(buffer), data(buffer.constData()), size(buffer.size())
+    {
+        prefix.resize(size_t(size) + 1);
+        quint16 crc = 0xFFFF;
+        prefix[0] = crc;
+        for (int i = 0; i < size; ++i) {
+            const quint8 byte = quint8(data[i]);
+            crc = (crc >> 4) ^ kNibbleTable[(byte ^ crc) & 0xF];
+            crc = (crc >> 4) ^ kNibbleTable[((byte >> 4) ^ crc) & 0xF];
+            prefix[size_t(i) + 1] = crc;
+        }
+        for (const char *p = data;
+             (p = static_cast<const char *>(memchr(p, kHeader[0], size_t(data + size - p)))); ++p) {
+            if (p + 1 < data + size && p[1] == kHeader[1])
+                headers.push_back(int(p - data));
+        }
+        endingAt.assign(size_t(size) + 1, -1);
+        nextEndingAt.assign(headers.size(), -1);
+        for (size_t j = 0; j < headers.size(); ++j) {
+            if (headers[j] + 7 >= size)
+                break;
+            const int end = headers[j] + DeclaredSize(data + headers[j]);
+            if (end <= size) {
+                nextEndingAt[j] = endingAt[size_t(end)];
+                endingAt[size_t(end)] = int(j); // so each list runs nearest first
+            }
+        }
+    }
+
+    // Whether data[x, y) is a good frame: long enough, a header in front, CRC 0.
+    bool good(int x, int y) const
+    {
+        const int n = y - x;
+        if (n < kDownlinkOverhead || !HasHeaderAt(data, size, x))
+            return false;
+        if (n > kMaxDownlinkFrame) // longer than any frame: checked the slow way
+            return Crc16Modbus(data + x, n) == 0;
+        return prefix[size_t(y)] == Zeros().apply(n, prefix[size_t(x)] ^ 0xFFFF);
+    }
+
+    Outcome decode(int from, bool moreComing) const;
+
+    const QByteArray &bytes;
+    const char *data;
+    const int size;
+
+private:
+    std::vector<quint16> prefix;
+    std::vector<int> headers;
+    std::vector<int> endingAt;     // per position: the nearest header whose frame ends there
+    std::vector<int> nextEndingAt; // per header: the next nearer one ending at the same place
+};
+
+Outcome Pass::decode(int from, bool moreComing) const
+{
+    Outcome out;
+    const int first = int(std::lower_bound(headers.begin(), headers.end(), from) - headers.begin());
+    if (first == int(headers.size())) {
         // Everything stays pending until a header arrives. Only bytes from a
         // header on can ever be part of a frame, so a long run without one is
         // cut to its newest bytes instead of growing without bound.
-        if (size > kMaxDownlinkFrame)
-            pending = pending.right(kMaxDownlinkFrame);
-        return frames;
+        out.carryStart = qMax(from, size - kMaxDownlinkFrame);
+        out.drops.headerlessBytes = quint64(out.carryStart - from);
+        return out;
     }
+    out.drops.headerlessBytes = quint64(headers[size_t(first)] - from);
 
     // The carry-over is the failed tail of the stream: a frame still arriving.
     // Failed pieces right before it stay with it (as long as they could belong
@@ -102,57 +197,96 @@ QList<QByteArray> extractFrames(QByteArray &pending, const QByteArray &newBytes)
     // across chunks is still whole on the next pass. A tail longer than the
     // longest possible frame can never complete and is dropped, so a stream of
     // garbage after a header cannot grow the carry-over without bound.
-    // Bytes before the first header are dropped.
-    int carryStart = -1;
     bool extendingCarry = true;
-    int end = size; // data[0, end) is still to be looked at
-    for (int i = int(headers.size()) - 1; i >= 0; --i) {
+    int end = size; // data[from, end) is still to be looked at
+    auto emitFrame = [&](int start) {
+        out.frames.append(bytes.mid(start, end - start));
+        out.oldestFrame = start;
+        extendingCarry = false;
+        end = start;
+    };
+    for (int i = int(headers.size()) - 1; i >= first; --i) {
         const int start = headers[size_t(i)];
-
-        // At the end of the stream, a candidate that checks out but is shorter
-        // than its length byte says is most likely the front of a frame whose
-        // rest is still on the wire, whose CRC matched by chance (every chunk
-        // boundary gives a frame's front a 1 in 65536 chance). It waits while
-        // bytes keep coming; once a newer header follows it, or a pass brings
-        // nothing new, it is judged by its CRC alone like every other candidate.
-        const bool stillArriving = end == size && !newBytes.isEmpty();
-        if (IsGoodFrame(data + start, end - start) &&
-            !(stillArriving && end - start < DeclaredSize(data + start))) {
-            frames.append(pending.mid(start, end - start));
-            extendingCarry = false;
-            end = start;
+        if (good(start, end)) {
+            if (end == size && moreComing && end - start < DeclaredSize(data + start)) {
+                // Checks out but announces more: the front of a frame whose
+                // rest is still on the wire, most likely. It waits.
+                out.carryStart = start;
+                out.held = end - start;
+                extendingCarry = false;
+                end = start;
+                continue;
+            }
+            emitFrame(start);
             continue;
         }
 
         // Retry the failed piece joined to the pieces before it, in case the
-        // payload itself contained EB 90. A joined candidate must also match
-        // its own length byte: this keeps a good frame before the piece from
-        // being swallowed, and spares the CRC for most of the joins tried.
+        // payload itself contained EB 90: only a header whose length byte ends
+        // its frame right here can start it, which also keeps a good frame
+        // before the piece from being swallowed.
         int recovered = -1;
-        for (int j = i - 1; j >= 0 && end - headers[size_t(j)] <= kMaxDownlinkFrame; --j) {
-            const int joined = headers[size_t(j)];
-            if (end - joined >= kDownlinkOverhead && end - joined == DeclaredSize(data + joined) &&
-                IsGoodFrame(data + joined, end - joined)) {
+        for (int j = endingAt[size_t(end)]; j >= first; j = nextEndingAt[size_t(j)]) {
+            if (j < i && good(headers[size_t(j)], end)) {
                 recovered = j;
                 break;
             }
         }
         if (recovered >= 0) {
-            const int joined = headers[size_t(recovered)];
-            frames.append(pending.mid(joined, end - joined));
-            extendingCarry = false;
-            end = joined;
+            emitFrame(headers[size_t(recovered)]);
             i = recovered;
             continue;
         }
-        if (extendingCarry && size - start <= kMaxDownlinkFrame)
-            carryStart = start;
-        else
+        if (extendingCarry && size - start <= kMaxDownlinkFrame) {
+            out.carryStart = start;
+        } else {
             extendingCarry = false;
+            ++out.drops.failedCandidates;
+        }
         end = start;
     }
-    pending = carryStart >= 0 ? pending.mid(carryStart) : QByteArray();
-    return frames;
+    return out;
+}
+
+void AddDrops(DropCounts &total, const DropCounts &more)
+{
+    total.headerlessBytes += more.headerlessBytes;
+    total.failedCandidates += more.failedCandidates;
+}
+
+} // namespace
+
+QList<QByteArray> extractFrames(DecoderState &state, const QByteArray &newBytes)
+{
+    state.pending.append(newBytes);
+    const bool moreComing = !newBytes.isEmpty();
+    const Pass pass(state.pending);
+    Outcome out = pass.decode(0, moreComing);
+
+    if (state.held > 0) {
+        // The front checked out on an earlier pass and has been waiting for the
+        // rest its length byte announced. It is settled when a frame starting
+        // there came out, and still waits while everything from it on is carried
+        // and the announced length has not arrived yet. Otherwise the bytes
+        // after it did not complete it: it is the frame it is, and the rest is
+        // decoded on its own.
+        const int announced = DeclaredSize(pass.data);
+        const bool completed = out.oldestFrame == 0 || (out.carryStart == 0 && out.held > 0) ||
+                               (pass.size >= announced && pass.good(0, announced));
+        const bool waiting = out.carryStart == 0 && moreComing && pass.size < announced;
+        if (!completed && !waiting) {
+            const QByteArray front = state.pending.left(state.held);
+            out = pass.decode(state.held, moreComing);
+            out.frames.append(front);
+        } else if (waiting) {
+            out.held = state.held;
+        }
+    }
+
+    AddDrops(state.drops, out.drops);
+    state.held = out.held;
+    state.pending = out.carryStart >= 0 ? state.pending.mid(out.carryStart) : QByteArray();
+    return out.frames;
 }
 
 } // namespace framecodec

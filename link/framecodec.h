@@ -26,19 +26,44 @@ QByteArray buildFrame(quint8 id, quint8 length, const QByteArray &payload);
 // Used by the simulated aircraft and by tests.
 QByteArray buildDownlinkFrame(quint8 id, const QByteArray &payload);
 
-// One decoding pass. `newBytes` are appended to `pending` (the carry-over of
-// earlier passes); every good frame found is returned, newest first, and
-// `pending` keeps only an incomplete frame at the end of the stream (at most
-// the longest possible frame).
+// What the decoder has given up, added up over its passes, so a noisy radio
+// can be told from a quiet one.
+struct DropCounts
+{
+    quint64 headerlessBytes = 0;  // bytes with no header in front of them
+    quint64 failedCandidates = 0; // pieces from a header on that never checked out
+};
+
+// The decoder's state between passes.
+struct DecoderState
+{
+    QByteArray pending; // carry-over: an incomplete frame at the end of the stream
+    int held = 0;       // length of a checked-out candidate at the front of `pending`
+                        // that waits for the rest its length byte announces (0: none)
+    DropCounts drops;
+};
+
+// One decoding pass. `newBytes` are appended to the carry-over of earlier
+// passes; every good frame found is returned, newest first, and the carry-over
+// keeps only an incomplete frame at the end of the stream (at most the longest
+// possible frame).
 //
 // Frame boundaries come from header occurrences and the CRC alone; the length
-// byte is not trusted for framing. It is consulted only to hold back the last
-// candidate while it is shorter than it announces and more bytes are still
-// arriving (a pass with no new bytes releases it), and to confirm a recovered
-// frame: a payload that happens to contain EB 90 splits its frame into pieces,
-// and a piece that fails is retried joined to the pieces before it (nearest
-// first, up to the longest possible frame) before it is given up. Candidates
-// shorter than 10 bytes, and bytes before the first header, are dropped.
-QList<QByteArray> extractFrames(QByteArray &pending, const QByteArray &newBytes);
+// byte is not trusted for framing. It is consulted in two places:
+// - A payload that happens to contain EB 90 splits its frame into pieces; a
+//   piece that fails is retried joined to the pieces before it whose length
+//   byte ends the frame exactly there (nearest first).
+// - The last candidate, when it checks out but is shorter than it announces, is
+//   most likely the front of a frame whose rest is still on the wire (its CRC
+//   matching by chance). It waits, but only while the following bytes can still
+//   complete it: it is released as the frame it is once a pass brings nothing
+//   new, once the announced length has arrived without checking out, or once
+//   the bytes after it are settled otherwise (a newer frame, or a failed piece).
+// Candidates shorter than 10 bytes, and bytes before the first header, are
+// dropped and counted in `state.drops`.
+//
+// Each pass costs time linear in the carry-over plus the new bytes, whatever
+// they hold.
+QList<QByteArray> extractFrames(DecoderState &state, const QByteArray &newBytes);
 
 } // namespace framecodec

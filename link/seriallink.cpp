@@ -106,6 +106,23 @@ void SerialLink::expectReply(quint8 id, quint8 sub, bool resend)
     emit SignalResendEnable(resend);
 }
 
+void SerialLink::sendExpecting(quint8 id, const QByteArray &payload, quint8 sub, bool resend)
+{
+    const QByteArray frame = buildFrame(id, quint8(payload.size()), payload);
+    {
+        // The frame and the reply it waits for change together: a reply handled
+        // meanwhile on the worker matches either the previous command or this
+        // one, and never clears this frame under the previous expectation.
+        std::lock_guard<std::mutex> lock(stateMutex);
+        lastFrame = DeepCopy(frame);
+        expectedId = id;
+        expectedSub = sub;
+        resendEnabled = resend;
+    }
+    emit SignalSendData(frame);
+    emit SignalResendEnable(resend);
+}
+
 void SerialLink::clearResend()
 {
     {
@@ -159,9 +176,8 @@ void SerialLink::sendConnect()
     payload.append(char(time.hour()));
     payload.append(char(time.minute()));
     payload.append(char(time.second()));
-    sendFrame(kConnectHeartbeatId, quint8(payload.size()), payload);
     // The connect request is repeated by the link timer, not by the resend timer.
-    expectReply(kConnectHeartbeatId, 0, false);
+    sendExpecting(kConnectHeartbeatId, payload, 0, false);
 }
 
 void SerialLink::sendHeartbeat(ulong flagBit)
@@ -227,7 +243,7 @@ void SerialLink::SlotResendData()
     QByteArray frame;
     {
         std::lock_guard<std::mutex> lock(stateMutex);
-        if (!handshaked)
+        if (!handshaked || !resendEnabled)
             return;
         frame = DeepCopy(lastFrame);
     }
@@ -236,8 +252,17 @@ void SerialLink::SlotResendData()
         emit SignalSendData(frame);
 }
 
-void SerialLink::SlotResendEnable(bool enable)
+void SerialLink::SlotResendEnable(bool)
 {
+    // The signal only says that the resend state changed. A call queued by the
+    // worker (a reply that cleared an older command) can arrive after the GUI
+    // thread has sent a newer command, so the timer follows the state as it is
+    // now, never the value the call carried.
+    bool enable = false;
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        enable = resendEnabled;
+    }
     if (enable && !resendTimer->isActive())
         resendTimer->start(kResendIntervalMs);
     else if (!enable && resendTimer->isActive())
@@ -266,13 +291,19 @@ int SerialLink::processReceived()
     QList<QByteArray> frames;
     {
         std::lock_guard<std::mutex> lock(rxMutex);
-        frames = framecodec::extractFrames(pendingBytes, rxBuffer);
+        frames = framecodec::extractFrames(decoder, rxBuffer);
         rxBuffer.clear();
     }
     // The decoder lists the newest frame first; handle them as they arrived.
     for (int i = frames.size() - 1; i >= 0; --i)
         dispatchFrame(frames.at(i));
     return frames.size();
+}
+
+framecodec::DropCounts SerialLink::decoderDrops() const
+{
+    std::lock_guard<std::mutex> lock(rxMutex);
+    return decoder.drops;
 }
 
 const std::vector<QMetaMethod> &SerialLink::handlerTable()

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "link/protocol.h"
+#include "link/framecodec.h"
 #include "link/routebound.h"
 #include "link/telemetryrecord.h"
 #include "link/uavparams.h"
@@ -115,6 +116,11 @@ public:
     // One pass of the worker (take the received bytes, decode, dispatch in
     // arrival order) on the calling thread; returns the number of frames.
     int processReceived();
+
+    // What the frame decoder has dropped since the link was made: bytes with
+    // no header in front and candidates that never checked out. A noisy radio
+    // shows here long before it costs a command.
+    framecodec::DropCounts decoderDrops() const;
 
 signals:
     void SignalHandShaked(bool success);
@@ -340,6 +346,8 @@ protected:
     QByteArray buildFrame(quint8 id, quint8 length, const QByteArray &payload) const;
     void sendFrame(quint8 id, quint8 length, const QByteArray &payload);
     void expectReply(quint8 id, quint8 sub, bool resend);
+    // sendFrame and expectReply as one change of the link state, under one lock.
+    void sendExpecting(quint8 id, const QByteArray &payload, quint8 sub, bool resend);
     // Called by reply handlers (worker thread) once a reply matches.
     void clearResend();
     // Checks the expectation and clears the resend in one step, so a newer
@@ -373,9 +381,9 @@ private:
 
     // Bytes received since the worker last looked, and the decoder's carry-over
     // between passes; both guarded by rxMutex.
-    std::mutex rxMutex;
-    QByteArray rxBuffer;     // guarded by rxMutex
-    QByteArray pendingBytes; // guarded by rxMutex
+    mutable std::mutex rxMutex;
+    QByteArray rxBuffer;              // guarded by rxMutex
+    framecodec::DecoderState decoder; // guarded by rxMutex
 
     // Handler of each identifier, indexed by identifier; built once on first use
     // (from the most derived class, so test subclasses can add handlers).

@@ -10,8 +10,7 @@ void SerialLink::sendMessage(quint8 id, const QByteArray &payload, quint8 sub, b
 {
     if (firmwareSending)
         return; // a firmware chunk owns the line until it is acknowledged
-    sendFrame(id, quint8(payload.size()), payload);
-    expectReply(id, sub, resend);
+    sendExpecting(id, payload, sub, resend);
 }
 
 void SerialLink::sendCommand(ulong Command)

@@ -289,8 +289,7 @@ void SerialLink::requestUav_SendFirmware(uint16_t ModuleID, QByteArray fileData)
     payload.append(fileData);
     // Set before sending: from here on every other sender stays silent.
     firmwareSending = true;
-    sendFrame(_SendFirmware, quint8(payload.size()), payload);
-    expectReply(_SendFirmware, 0, true);
+    sendExpecting(_SendFirmware, payload, 0, true);
 }
 
 void SerialLink::requestUav_SendFirmwareDone()

@@ -11,6 +11,8 @@ PACKAGES=(
     libqcustomplot-dev libsqlite3-dev
     # benchmarks
     libbenchmark-dev
+    # fuzzing (libFuzzer with the sanitizers)
+    clang libclang-rt-14-dev
     # demo and screenshots on a machine without a display
     xvfb xauth imagemagick
     # rebuilds in other build directories reuse compiled objects

@@ -1,5 +1,6 @@
 #include "ui/mainwindow.h"
 
+#include "ui/uilog.h"
 #include "ui_mainwindow.h"
 
 #include "base/globalconfiguration.h"
@@ -141,7 +142,7 @@ void MainWindow::LoadStyleSheet()
 {
     QFile file(":resource/qss/mystylesheet.css");
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "style sheet not readable:" << file.errorString();
+        qCWarning(lcUi) << "style sheet not readable:" << file.errorString();
         styleSheet.clear();
     } else {
         QByteArray bytes = file.readAll();
@@ -535,7 +536,7 @@ void MainWindow::ApplyLanguage()
         if (!file.isEmpty() && translator.load(file))
             QCoreApplication::installTranslator(&translator);
         else
-            qWarning() << "no usable Ferra.qm beside the program or in" << QDir::currentPath()
+            qCWarning(lcUi) << "no usable Ferra.qm beside the program or in" << QDir::currentPath()
                        << "- the interface stays in English";
     } else if (language == "English") {
         QCoreApplication::removeTranslator(&translator);

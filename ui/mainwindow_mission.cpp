@@ -5,6 +5,7 @@
 
 #include "ui/mainwindow.h"
 
+#include "ui/uilog.h"
 #include "ui_mainwindow.h"
 
 #include "base/globalconfiguration.h"
@@ -317,12 +318,12 @@ bool MainWindow::LoadMission(const QString &path)
     // Checked before anything is touched: a refused file changes nothing.
     QString reason;
     if (!MissionFile::Read(path, nullptr, &reason)) {
-        qWarning() << "refused mission file" << path << reason;
+        qCWarning(lcUi) << "refused mission file" << path << reason;
         QMessageBox::warning(this, tr("Warning"), tr("Illegal DB File!"), QMessageBox::Yes);
         return false;
     }
     if (!MissionFile::Load(path, WorkingMissionDbPath(), nullptr, &reason)) {
-        qWarning() << "loading mission file" << path << "failed:" << reason;
+        qCWarning(lcUi) << "loading mission file" << path << "failed:" << reason;
         return false;
     }
     wpTable->LoadTable(WorkingMissionDbPath());

@@ -7,6 +7,7 @@
 #include "ui/buttondelegate.h"
 #include "ui/numericaldelegate.h"
 #include "ui/readonlydelegate.h"
+#include "ui/uilog.h"
 #include "ui/vekglobalwpseting.h"
 #include "ui/vepsqlmodel.h"
 #include "ui/wpiddelegate.h"
@@ -204,7 +205,7 @@ void WayPointSeting::SlotSubmit()
         db.commit();
         OpenEditors();
     } else {
-        qWarning() << "waypoint table submit failed" << model->lastError().text();
+        qCWarning(lcUi) << "waypoint table submit failed" << model->lastError().text();
         db.rollback();
     }
 }
@@ -225,7 +226,7 @@ bool WayPointSeting::SaveMissionTo(const QString &path)
     QString error;
     if (MissionFile::Save(WorkingMissionDbPath(), path, &error))
         return true;
-    qWarning() << "saving the mission to" << path << "failed:" << error;
+    qCWarning(lcUi) << "saving the mission to" << path << "failed:" << error;
     QMessageBox::warning(this, tr("Warning"), tr("The mission could not be saved!"), QMessageBox::Ok);
     return false;
 }

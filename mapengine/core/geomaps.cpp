@@ -15,6 +15,9 @@
 namespace core {
 
 namespace {
+// How often a request in flight asks whether its caller has given it up.
+constexpr int kCancelPollMs = 20;
+
 // Created on the GUI thread before any loader runs; read by every loader.
 std::atomic<GeoMaps *> instance{nullptr};
 
@@ -60,7 +63,8 @@ void GeoMaps::ResetStatistics()
     statistics = TileStatistics();
 }
 
-QByteArray GeoMaps::GetImageFrom(MapType::Types type, const Point &pos, qint32 zoom)
+QByteArray GeoMaps::GetImageFrom(MapType::Types type, const Point &pos, qint32 zoom,
+                                 const CancelCheck &cancelled)
 {
     const TileKey key(int(type), pos, zoom);
     const bool memory = useMemoryCache;
@@ -76,7 +80,10 @@ QByteArray GeoMaps::GetImageFrom(MapType::Types type, const Point &pos, qint32 z
         bool timedOut = false;
         bool failed = false;
         const QByteArray bytes =
-            Download(type, MakeImageUrl(type, pos, zoom, languageStr), &timedOut, &failed);
+            Download(type, MakeImageUrl(type, pos, zoom, languageStr), cancelled, &timedOut, &failed);
+        // Given up by the caller: no answer, so nothing to count or to store.
+        if (cancelled && cancelled())
+            return QByteArray();
         if (timedOut)
             Count(&TileStatistics::TimeOuts);
         else if (failed)
@@ -100,8 +107,11 @@ QByteArray GeoMaps::GetImageFrom(MapType::Types type, const Point &pos, qint32 z
     return bytes;
 }
 
-QByteArray GeoMaps::Download(MapType::Types type, const QString &url, bool *timedOut, bool *failed)
+QByteArray GeoMaps::Download(MapType::Types type, const QString &url, const CancelCheck &cancelled,
+                             bool *timedOut, bool *failed)
 {
+    if (cancelled && cancelled())
+        return QByteArray();
     QNetworkAccessManager manager;
     const QUrl target(url);
     // Our own loopback servers are never reached through a proxy.
@@ -124,13 +134,26 @@ QByteArray GeoMaps::Download(MapType::Types type, const QString &url, bool *time
         reply->abort();
     });
     limit.start(requestTimeLimit.load());
+    // The caller may give the tile up (a map-type change, the map closing):
+    // then the request ends now rather than when the server answers.
+    QTimer poll;
+    if (cancelled) {
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (cancelled())
+                reply->abort();
+        });
+        poll.start(kCancelPollMs);
+    }
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     limit.stop();
+    poll.stop();
 
     QByteArray body;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (*timedOut) {
+    if (cancelled && cancelled()) {
+        // Not an answer of the server: neither a time-out nor an error.
+    } else if (*timedOut) {
         qCDebug(lcMap) << "GeoMaps: no answer within" << requestTimeLimit.load() << "ms from" << url;
     } else if (reply->error() != QNetworkReply::NoError || status >= 400) {
         // An error page is not a tile; storing it would replace a good one.

@@ -8,6 +8,7 @@
 #include "mapengine/core/urlfactory.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 namespace core {
@@ -22,9 +23,15 @@ public:
     // Created by the first call (made on the GUI thread when the core is built).
     static GeoMaps *Instance();
 
+    // Asked now and then while a tile is fetched; true ends the fetch at once.
+    using CancelCheck = std::function<bool()>;
+
     // The encoded image of a tile, or empty when no source has it. Safe to call
-    // from any thread; a server request runs on the caller's thread.
-    QByteArray GetImageFrom(MapType::Types type, const Point &pos, qint32 zoom);
+    // from any thread; a server request runs on the caller's thread. When
+    // `cancelled` turns true, a request in flight is aborted within a few
+    // milliseconds and the call returns empty; nothing of it is stored or counted.
+    QByteArray GetImageFrom(MapType::Types type, const Point &pos, qint32 zoom,
+                            const CancelCheck &cancelled = CancelCheck());
 
     bool UseMemoryCache() const { return useMemoryCache; }
     void setUseMemoryCache(bool value) { useMemoryCache = value; }
@@ -47,7 +54,8 @@ public:
 private:
     GeoMaps();
     // One HTTP request with its own network manager and event loop.
-    QByteArray Download(MapType::Types type, const QString &url, bool *timedOut, bool *failed);
+    QByteArray Download(MapType::Types type, const QString &url, const CancelCheck &cancelled, bool *timedOut,
+                        bool *failed);
     void Count(qint32 TileStatistics::*counter);
 
     std::atomic<bool> useMemoryCache{false};

@@ -25,7 +25,10 @@ Core::Core(QObject *parent) : QObject(parent), projection(new projections::Merca
 
 Core::~Core()
 {
-    EmptyLoadQueue();
+    // The runs use this object, so they are waited for; with their downloads
+    // cancelled that takes milliseconds, even with a tile server that never
+    // answers.
+    CancelLoads();
     producerThreadPool.waitForDone();
 }
 
@@ -211,13 +214,21 @@ void Core::EmptyLoadQueue()
     tilesToBeLoaded = 0;
 }
 
+void Core::CancelLoads()
+{
+    std::lock_guard<std::mutex> queue(queueMutex);
+    tileLoadQueue.clear();
+    ++loadGeneration;
+    std::lock_guard<std::mutex> counter(counterMutex);
+    tilesToBeLoaded = 0;
+}
+
 void Core::StopLoading()
 {
-    // Runs still waiting for a permit find the queue empty and end at once;
-    // only downloads in progress are waited for.
-    EmptyLoadQueue();
-    producerThreadPool.waitForDone();
-    EmptyLoadQueue();
+    // Not waited for: a silent tile server would hold the GUI thread for the
+    // whole request time limit. Runs waiting for a permit find the queue empty
+    // or their task void and end at once; downloads in flight are aborted.
+    CancelLoads();
 }
 
 void Core::ClearAndReload()
@@ -335,6 +346,7 @@ void Core::LoadOneTile()
     bool haveTask = false;
     bool last = false;
     LoadTask task;
+    quint32 generation = 0;
     {
         std::lock_guard<std::mutex> guard(queueMutex);
         if (!tileLoadQueue.isEmpty()) {
@@ -342,7 +354,9 @@ void Core::LoadOneTile()
             haveTask = true;
         }
         last = tileLoadQueue.isEmpty();
+        generation = loadGeneration;
     }
+    const auto cancelled = [this, generation] { return loadGeneration != generation; };
     bool permit = false;
     if (haveTask) {
         // Never more than five downloads at once; a run that waits longer than
@@ -350,23 +364,27 @@ void Core::LoadOneTile()
         permit = loaderLimiter.tryAcquire(1, GeoMaps::Instance()->Timeout);
         if (permit) {
             {
+                // A cancellation has already reset the count.
                 std::lock_guard<std::mutex> guard(counterMutex);
-                --tilesToBeLoaded;
+                if (!cancelled())
+                    --tilesToBeLoaded;
             }
             const std::shared_ptr<MatrixTile> existing = matrix.TileAt(task.Pos);
-            if (!existing || !existing->HasImage()) {
+            if (!cancelled() && (!existing || !existing->HasImage())) {
                 auto tile = std::make_shared<MatrixTile>(task.Zoom, task.Pos);
-                const QByteArray bytes = GeoMaps::Instance()->GetImageFrom(mapType, task.Pos, task.Zoom);
+                const QByteArray bytes =
+                    GeoMaps::Instance()->GetImageFrom(mapType, task.Pos, task.Zoom, cancelled);
                 if (!bytes.isEmpty())
                     tile->AddOverlay(bytes);
-                // A tile of a zoom the view has left would be painted in the wrong place.
-                if (tile->HasImage() && task.Zoom == zoom)
+                // A tile of a zoom the view has left would be painted in the
+                // wrong place, and one of a cancelled load may be of another type.
+                if (tile->HasImage() && task.Zoom == zoom && !cancelled())
                     matrix.SetTileAt(task.Pos, tile);
                 emit OnNeedInvalidation();
             }
         }
     }
-    if (last) {
+    if (last && !cancelled()) {
         GeoMaps::Instance()->TrimToCapacity();
         {
             std::lock_guard<std::mutex> guard(tilesToLoadMutex);

@@ -59,6 +59,9 @@ public:
     qint32 MaxZoomToFit(const LatLngRect &rect) const;
     LatLngRect ViewArea() const;
 
+    // Cancels the loads: the queue is emptied and downloads in flight are
+    // aborted and their tiles dropped. Returns at once, without waiting for the
+    // loader runs, which end within milliseconds.
     void StopLoading();
     void ClearAndReload();
     core::TileStatistics SnapshotStatistics();
@@ -122,6 +125,7 @@ private:
     void QueueVisibleTiles();
     void KeepInBounds();
     void EmptyLoadQueue();
+    void CancelLoads();
     void UpdateMatrixBounds();
 
     // GUI thread only.
@@ -159,6 +163,9 @@ private:
     QList<core::Point> tilesToLoad;
     std::mutex queueMutex; // guards tileLoadQueue
     QList<LoadTask> tileLoadQueue;
+    // Raised (under queueMutex) by each cancellation; a loader run notes it when
+    // it takes its task, and its work is void once it has moved on.
+    std::atomic<quint32> loadGeneration{0};
     mutable std::mutex counterMutex; // guards tilesToBeLoaded
     qint32 tilesToBeLoaded = 0;
     std::mutex runningMutex; // guards runningThreads

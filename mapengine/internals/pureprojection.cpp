@@ -1,7 +1,5 @@
 #include "mapengine/internals/pureprojection.h"
 
-#include "mapengine/core/maplog.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -35,7 +33,9 @@ core::IntSize PureProjection::MatrixSizePixel(qint32 zoom) const
 
 double PureProjection::GroundResolution(qint32 zoom, double lat) const
 {
-    return std::cos(lat * M_PI / 180) * 2 * M_PI * EllipsoidAxis() / MatrixSizePixel(zoom).Width();
+    // The world's width in pixels, in double: in int it overflows from zoom 23.
+    const double worldWidth = double(MatrixSizeXY(zoom).Width()) * TilePixelSize().Width();
+    return std::cos(lat * M_PI / 180) * 2 * M_PI * EllipsoidAxis() / worldWidth;
 }
 
 double PureProjection::Clip(double value, double lo, double hi)
@@ -49,14 +49,14 @@ QList<core::Point> PureProjection::AreaTileList(const LatLngRect &rect, qint32 z
     const core::Point tl = PixelToTileXY(LatLngToPixel(rect.Lat(), rect.Lng(), zoom));
     const core::Point br =
         PixelToTileXY(LatLngToPixel(rect.Lat() - rect.HeightLat(), rect.Lng() + rect.WidthLng(), zoom));
-    for (qint32 x = tl.X() - padding; x <= br.X() + padding; ++x) {
-        for (qint32 y = tl.Y() - padding; y <= br.Y() + padding; ++y) {
-            const core::Point p(x, y);
-            if (p.X() >= 0 && p.Y() >= 0 && !ret.contains(p)) {
-                ret.append(p);
-                qCDebug(lcMap) << "ret =" << ret.count();
-            }
-        }
+    // Each (x, y) of the two loops is new, so the list needs no duplicate
+    // check: building it stays linear in the number of tiles.
+    const qint64 columns = qMax<qint64>(0, qint64(br.X()) - tl.X() + 2 * padding + 1);
+    const qint64 rows = qMax<qint64>(0, qint64(br.Y()) - tl.Y() + 2 * padding + 1);
+    ret.reserve(int(qMin<qint64>(columns * rows, 1 << 20)));
+    for (qint32 x = qMax(0, tl.X() - padding); x <= br.X() + padding; ++x) {
+        for (qint32 y = qMax(0, tl.Y() - padding); y <= br.Y() + padding; ++y)
+            ret.append(core::Point(x, y));
     }
     return ret;
 }

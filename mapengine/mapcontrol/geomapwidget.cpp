@@ -68,6 +68,8 @@ GeoMapWidget::GeoMapWidget(QWidget *parent, internals::MapConfiguration *configu
 
 GeoMapWidget::~GeoMapWidget()
 {
+    // Rippers still at work stop first; their downloads are aborted at once.
+    qDeleteAll(findChildren<MapRipper *>(QString(), Qt::FindDirectChildrenOnly));
     delete uav;
     delete home;
     delete map;
@@ -137,7 +139,8 @@ void GeoMapWidget::SlotMapRotation(double value)
 
 void GeoMapWidget::RipMap()
 {
-    new MapRipper(core, map->SelectedArea());
+    // A child of the widget: closing the map stops and deletes it.
+    new MapRipper(core, map->SelectedArea(), this);
 }
 
 void GeoMapWidget::showEvent(QShowEvent *event)

@@ -173,9 +173,12 @@ void MapGraphicItem::SetShowTileGridLines(bool value)
 
 void MapGraphicItem::ZoomTo(double value)
 {
+    const int maxLevel = core->MaxZoom();
+    if (std::isnan(value))
+        return;
+    value = qMin(value, double(maxLevel + kMaxDigitalZoom));
     if (value == zoomReal + zoomDigi)
         return;
-    const int maxLevel = core->MaxZoom();
     if (value > maxLevel) {
         zoomReal = maxLevel;
         zoomDigi = value - maxLevel;

@@ -53,6 +53,10 @@ public:
     // LatLngToLocal for a global pixel of the current zoom level.
     core::Point GlobalToLocal(const core::Point &global) const;
     internals::PointLatLng LocalToLatLng(int x, int y) const;
+    // Above the core's maximum level the map is magnified digitally, by at
+    // most this many levels: deeper totals would overflow the pixel
+    // arithmetic of the projection and of the items.
+    static constexpr int kMaxDigitalZoom = 2;
     void ZoomTo(double value);
     double ZoomTotal() const { return zoomReal + zoomDigi; }
     double ZoomReal() const { return zoomReal; }

@@ -10,8 +10,10 @@
 
 namespace mapcontrol {
 
-MapPolygonItem::MapPolygonItem(const QColor &color, MapGraphicItem *map) : map(map), color(color)
+MapPolygonItem::MapPolygonItem(const QColor &color, MapGraphicItem *map) : map(map)
 {
+    // The item's own brush is the fill, so it can be read back and changed.
+    setBrush(QBrush(color, Qt::SolidPattern));
     setParentItem(map);
     connect(map, &MapGraphicItem::childRefreshPosition, this, &MapPolygonItem::slotPolygonPoint);
 }
@@ -54,7 +56,7 @@ void MapPolygonItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, 
 {
     // Edge labels are refreshed with the polygon, not here: changing child
     // items while painting would ask for another paint.
-    painter->setBrush(QBrush(color, Qt::SolidPattern));
+    painter->setBrush(brush());
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->drawPolygon(localPolygon, Qt::OddEvenFill);
 }

@@ -43,7 +43,6 @@ public slots:
 
 private:
     MapGraphicItem *map;
-    QColor color;
     bool pointsVisible = true;
     QList<PolygonPointItem *> points;
     QPolygon localPolygon;

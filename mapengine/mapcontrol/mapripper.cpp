@@ -2,14 +2,16 @@
 
 #include "mapengine/core/geomaps.h"
 #include "mapengine/internals/core.h"
-#include "mapengine/internals/pureprojection.h"
+#include "mapengine/mapcontrol/mapcontrollog.h"
 #include "mapengine/mapcontrol/mapripform.h"
 
+#include <QDebug>
 #include <QMessageBox>
 
 namespace mapcontrol {
 
-MapRipper::MapRipper(internals::Core *core, const internals::LatLngRect &area) : core(core)
+MapRipper::MapRipper(internals::Core *core, const internals::LatLngRect &area, QObject *parent)
+    : QThread(parent)
 {
     if (area.IsEmpty()) {
         QWidget parent;
@@ -28,7 +30,6 @@ MapRipper::MapRipper(internals::Core *core, const internals::LatLngRect &area) :
     this->area = area;
     zoom = core->Zoom();
     maxZoom = core->MaxZoom();
-    points = core->Projection()->AreaTileList(area, zoom, 0);
     // Connected before the thread starts, so its first progress is not lost.
     connect(this, &MapRipper::percentageChanged, form, &MapRipForm::SetPercentage);
     connect(this, &MapRipper::numberOfTilesChanged, form, &MapRipForm::SetNumberOfTiles);
@@ -53,22 +54,32 @@ void MapRipper::stopFetching()
     cancel = true;
 }
 
+void MapRipper::pause(int ms)
+{
+    constexpr int kStepMs = 20;
+    for (int waited = 0; waited < ms && !cancel; waited += kStepMs)
+        msleep(unsigned(qMin(kStepMs, ms - waited)));
+}
+
 void MapRipper::run()
 {
+    const QList<core::Point> points = projection.AreaTileList(area, zoom, 0);
     const int total = points.size();
+    qCDebug(lcMapControl) << "MapRipper:" << total << "tiles to rip at zoom" << zoom;
+    const auto cancelled = [this] { return cancel.load(); };
     int i = 0;
     while (i < total) {
         emit numberOfTilesChanged(total, i + 1);
         if (cancel)
             return;
-        const QByteArray bytes = core::GeoMaps::Instance()->GetImageFrom(type, points.at(i), zoom);
+        const QByteArray bytes = core::GeoMaps::Instance()->GetImageFrom(type, points.at(i), zoom, cancelled);
         if (!bytes.isEmpty()) {
-            emit percentageChanged((i + 1) * 100 / total);
+            emit percentageChanged(int(qint64(i + 1) * 100 / total));
             ++i;
-            msleep(sleep);
+            pause(sleep);
         } else {
             // Unavailable now; try the same tile again until it comes or the user cancels.
-            msleep(1000);
+            pause(1000);
         }
     }
 }
@@ -86,7 +97,6 @@ void MapRipper::finish()
                 yesToAll = true;
         }
         if (answer == QMessageBox::Yes || answer == QMessageBox::YesToAll) {
-            points = core->Projection()->AreaTileList(area, zoom, 0);
             start();
             return;
         }

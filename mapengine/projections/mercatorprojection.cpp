@@ -48,7 +48,8 @@ core::IntSize MercatorProjection::MatrixMinXY(qint32) const
 
 core::IntSize MercatorProjection::MatrixMaxXY(qint32 zoom) const
 {
-    const qint32 max = (1 << zoom) - 1;
+    // Beyond zoom 30 the tile count no longer fits in 32 bits.
+    const qint32 max = qint32((1u << qBound(0, zoom, 30)) - 1);
     return core::IntSize(max, max);
 }
 

@@ -9,6 +9,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 TileServerWorker::TileServerWorker() {}
 
 bool TileServerWorker::Listen(quint16 wanted)
@@ -50,7 +52,27 @@ void TileServerWorker::OnConnection()
     while (QTcpSocket *socket = server->nextPendingConnection()) {
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadable(socket); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+            Settle(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void TileServerWorker::Settle(QTcpSocket *socket)
+{
+    if (pending.remove(socket))
+        --inFlight;
+}
+
+void TileServerWorker::SettleHungUp()
+{
+    const QList<QTcpSocket *> waiting = pending.values();
+    for (QTcpSocket *socket : waiting) {
+        char byte = 0;
+        const qintptr fd = socket->socketDescriptor();
+        if (fd >= 0 && ::recv(int(fd), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0)
+            Settle(socket);
     }
 }
 
@@ -69,6 +91,10 @@ void TileServerWorker::OnReadable(QTcpSocket *socket)
         lastRequest = head;
     }
     ++requests;
+    // A client that gave up a request and then sent this one: its old request
+    // is over, even if the close has not come through the event loop yet.
+    SettleHungUp();
+    pending.insert(socket);
     const int now = ++inFlight;
     int seen = maxInFlight;
     while (now > seen && !maxInFlight.compare_exchange_weak(seen, now)) {
@@ -84,10 +110,9 @@ void TileServerWorker::OnReadable(QTcpSocket *socket)
     }
     QPointer<QTcpSocket> guarded(socket);
     QTimer::singleShot(delay, this, [this, guarded, path] {
-        if (guarded)
+        // Hung up meanwhile: already settled.
+        if (guarded && pending.contains(guarded))
             Answer(guarded, path);
-        else
-            --inFlight; // the client gave up waiting
     });
 }
 
@@ -132,7 +157,7 @@ void TileServerWorker::Answer(QTcpSocket *socket, const QByteArray &path)
     response += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     response += "Connection: close\r\n\r\n";
     response += body;
-    --inFlight;
+    Settle(socket);
     socket->write(response);
     socket->disconnectFromHost();
 }

@@ -227,7 +227,7 @@ void TestFlyDataSave::lineForEverySensorMessageOfTheAircraft()
     connect(&link, &SerialLink::SignalTlmtrData_Pri_41_Downloaded, &recorder,
             [&] { recorder.RecordRow(link.telemetry().snapshot()); });
     int sensorFrames = 0;
-    QByteArray pending;
+    framecodec::DecoderState pending;
     connect(&aircraft, &SimAircraft::transmit, [&](const QByteArray &bytes) {
         const QList<QByteArray> frames = framecodec::extractFrames(pending, bytes);
         for (int i = frames.size() - 1; i >= 0; --i) {

@@ -11,7 +11,7 @@ namespace layering {
 namespace {
 
 // Folders that hold no station code: never scanned.
-const QStringList kUnchecked{"build", "tests", "bench", "resource", "translations",
+const QStringList kUnchecked{"build", "tests", "bench", "fuzz", "resource", "translations",
                              "doc",   "scripts", "cmake", ".git"};
 
 bool Within(const QString &path, const QString &folder)

@@ -17,7 +17,7 @@ using Frames = QList<QByteArray>;
 // piece, and returns the frames in arrival order.
 Frames decodeInPieces(const QByteArray &stream, int pieceSize, QByteArray *pendingOut = nullptr)
 {
-    QByteArray pending;
+    framecodec::DecoderState pending;
     Frames frames;
     const int step = pieceSize > 0 ? pieceSize : qMax(1, stream.size());
     for (int pos = 0; pos < stream.size(); pos += step) {
@@ -26,7 +26,7 @@ Frames decodeInPieces(const QByteArray &stream, int pieceSize, QByteArray *pendi
             frames.append(pass.at(i));
     }
     if (pendingOut)
-        *pendingOut = pending;
+        *pendingOut = pending.pending;
     return frames;
 }
 
@@ -57,6 +57,17 @@ QByteArray WithFlippedBit(QByteArray frame, int byte)
 QByteArray ShortCheckingCandidate()
 {
     QByteArray bytes = Hex("eb9001");
+    const quint16 crc = framecodec::Crc16Modbus(bytes);
+    bytes.append(char(crc & 0xFF));
+    bytes.append(char(crc >> 8));
+    return bytes;
+}
+
+// A frame that checks out but whose length byte announces 5 payload bytes
+// where it has 2.
+QByteArray Understated()
+{
+    QByteArray bytes = Hex("eb90ffffffff4105") + Hex("0102");
     const quint16 crc = framecodec::Crc16Modbus(bytes);
     bytes.append(char(crc & 0xFF));
     bytes.append(char(crc >> 8));
@@ -205,10 +216,10 @@ private slots:
     {
         for (const QByteArray &frame : {kSensor, kHeaderInside, kLongest}) {
             for (int cut = 1; cut < frame.size(); ++cut) {
-                QByteArray pending;
+                framecodec::DecoderState pending;
                 QVERIFY(extractFrames(pending, frame.left(cut)).isEmpty());
                 QCOMPARE(extractFrames(pending, frame.mid(cut)), Frames{frame});
-                QVERIFY(pending.isEmpty());
+                QVERIFY(pending.pending.isEmpty());
                 QVERIFY(extractFrames(pending, QByteArray()).isEmpty());
             }
         }
@@ -216,7 +227,7 @@ private slots:
 
     void passListsNewestFirst()
     {
-        QByteArray pending;
+        framecodec::DecoderState pending;
         QCOMPARE(extractFrames(pending, kSensor + kGps + kReply), (Frames{kReply, kGps, kSensor}));
     }
 
@@ -235,27 +246,77 @@ private slots:
             if (framecodec::Crc16Modbus(frame.left(12)) == 0)
                 break;
         }
-        QByteArray pending;
+        framecodec::DecoderState pending;
         QVERIFY(extractFrames(pending, frame.left(12)).isEmpty());
         QCOMPARE(extractFrames(pending, frame.mid(12)), Frames{frame});
 
         // A tail that checks out but announces more than it has is taken as it
         // is once a newer frame follows it.
-        const QByteArray understated = [] {
-            QByteArray bytes = Hex("eb90ffffffff4105") + Hex("0102");
-            const quint16 crc = framecodec::Crc16Modbus(bytes);
-            bytes.append(char(crc & 0xFF));
-            bytes.append(char(crc >> 8));
-            return bytes;
-        }();
-        pending.clear();
+        const QByteArray understated = Understated();
+        pending = {};
         QVERIFY(extractFrames(pending, understated).isEmpty());
         QCOMPARE(extractFrames(pending, kGps), (Frames{kGps, understated}));
         // ... or once a pass brings nothing new (the sender has paused).
-        pending.clear();
+        pending = {};
         QVERIFY(extractFrames(pending, understated).isEmpty());
         QCOMPARE(extractFrames(pending, QByteArray()), Frames{understated});
-        QVERIFY(pending.isEmpty());
+        QVERIFY(pending.pending.isEmpty());
+    }
+
+    // A checked-out candidate that announces more than it has is released as
+    // soon as the bytes after it cannot complete it.
+    void heldCandidateReleased_data()
+    {
+        QTest::addColumn<Frames>("chunks");
+        QTest::addColumn<Frames>("frames");
+        const QByteArray noise(8, '\x11');
+        QTest::newRow("headerless noise up to its length")
+            << Frames{Understated(), noise} << Frames{Understated()};
+        QTest::newRow("short noise, then a frame")
+            << Frames{Understated(), noise.left(2), kGps} << Frames{Understated(), kGps};
+        QTest::newRow("short noise, then a pause")
+            << Frames{Understated(), noise.left(2), QByteArray()} << Frames{Understated()};
+        QTest::newRow("noise and a frame in one chunk")
+            << Frames{Understated(), noise.left(3) + kGps} << Frames{Understated(), kGps};
+    }
+    void heldCandidateReleased()
+    {
+        QFETCH(Frames, chunks);
+        QFETCH(Frames, frames);
+        framecodec::DecoderState state;
+        Frames got;
+        for (const QByteArray &chunk : chunks) {
+            const Frames pass = extractFrames(state, chunk);
+            for (int i = pass.size() - 1; i >= 0; --i)
+                got.append(pass.at(i));
+        }
+        QCOMPARE(got, frames);
+        QVERIFY(state.pending.size() <= framecodec::kMaxDownlinkFrame);
+    }
+
+    void dropsCounted_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<int>("headerless");
+        QTest::addColumn<int>("failed");
+        QTest::newRow("clean") << kSensor + kHeaderInside + kGps << 0 << 0;
+        QTest::newRow("leading garbage") << Hex("0102eb03") + kGps << 4 << 0;
+        QTest::newRow("flipped bit") << kReply + WithFlippedBit(kSensor, 12) + kGps << 0 << 1;
+        QTest::newRow("header-only candidates") << Hex("eb90eb90") + kSensor + Hex("eb90") + kGps << 0 << 3;
+        QTest::newRow("truncated frame") << kSensor.left(9) + kGps << 0 << 1;
+    }
+    void dropsCounted()
+    {
+        QFETCH(QByteArray, stream);
+        // Each dropped byte or candidate is counted once, however it arrives.
+        for (int pieceSize : {0, 7, 1}) {
+            framecodec::DecoderState state;
+            const int step = pieceSize > 0 ? pieceSize : stream.size();
+            for (int pos = 0; pos < stream.size(); pos += step)
+                extractFrames(state, stream.mid(pos, step));
+            QTEST(int(state.drops.headerlessBytes), "headerless");
+            QTEST(int(state.drops.failedCandidates), "failed");
+        }
     }
 
     void randomStreamSurvivesAnyChunking()
@@ -285,7 +346,7 @@ private slots:
                 expected.append(frame);
             }
         }
-        QByteArray pending;
+        framecodec::DecoderState pending;
         Frames frames;
         for (int pos = 0; pos < stream.size();) {
             const int chunk = int(random.bounded(1, 400));

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -319,6 +320,28 @@ private slots:
         QVERIFY(station.link.linkState().resendEnabled);
     }
 
+    // The worker handles the reply to one command, and the GUI thread sends the
+    // next before the queued "resend off" of that reply has run: the newer
+    // command is still repeated until its own reply.
+    void staleResendOffKeepsNewerCommandRepeating()
+    {
+        Station station;
+        QVERIFY(Handshake(station));
+        station.link.sendCommand(5);
+        std::thread worker([&station] { station.link.dispatchFrame(Downlink(kCommand, "\x05")); });
+        worker.join();
+        station.link.sendCommand(6); // before the queued call is delivered
+        QVERIFY(station.link.linkState().resendEnabled);
+
+        QTRY_VERIFY_WITH_TIMEOUT(station.commands(6) >= 3, kWait);
+        station.pty.write(Downlink(kCommand, "\x06"));
+        QTRY_VERIFY_WITH_TIMEOUT(!station.link.linkState().resendEnabled, kWait);
+        QTest::qWait(200); // let a resend already queued go out
+        const int sent = station.commands(6);
+        QTest::qWait(1200);
+        QCOMPARE(station.commands(6), sent);
+    }
+
     void linkResetStopsResend_data()
     {
         QTest::addColumn<bool>("byPortError");
@@ -425,6 +448,13 @@ private slots:
         link.SlotReceiveData(Downlink(kCommand, "\x02").mid(9));
         QCOMPARE(link.processReceived(), 1);
         QCOMPARE(link.seenFrames().size(), 2);
+
+        // What the decoder drops is counted where the link can be asked.
+        link.SlotReceiveData(QByteArray::fromHex("0102") + Downlink(kCommand, "\x03").left(9) +
+                             Downlink(kCommand, "\x04"));
+        QCOMPARE(link.processReceived(), 1);
+        QCOMPARE(link.decoderDrops().headerlessBytes, quint64(2));
+        QCOMPARE(link.decoderDrops().failedCandidates, quint64(1));
     }
 
     void destructionStopsTheWorker()

@@ -312,6 +312,9 @@ void TestMapItems::waypointDragReportsValuesThenClick()
     const double startX = wp->pos().x();
     QSignalSpy values(wp, &WayPointItem::WPValuesChanged);
     QSignalSpy clicked(widget.get(), &GeoMapWidget::SignalClickWP);
+    QStringList order; // both signals of the item, as they come
+    connect(wp, &WayPointItem::WPValuesChanged, this, [&order] { order << "values"; });
+    connect(wp, &WayPointItem::SignalClickWPItem, this, [&order] { order << "click"; });
     const QPoint at = widget->mapFromScene(wp->mapToScene(QPointF(0, -10)));
     QTest::mousePress(widget->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     for (const QPoint &to : {at + QPoint(40, 25), at + QPoint(60, 30)}) {
@@ -324,6 +327,9 @@ void TestMapItems::waypointDragReportsValuesThenClick()
     QVERIFY(values.count() >= 2);
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(clicked.at(0).at(0).toInt(), wp->Number());
+    // The release reports the final values first, then the click.
+    QCOMPARE(order.count("click"), 1);
+    QCOMPARE(order.mid(order.size() - 2), QStringList({"values", "click"}));
     // The coordinate is where the pin now stands.
     const core::Point local = widget->Map()->LatLngToLocal(wp->Coord());
     QVERIFY(qAbs(local.X() - wp->pos().x()) <= 1 && qAbs(local.Y() - wp->pos().y()) <= 1);
@@ -694,10 +700,10 @@ void TestMapItems::homeSafeAreaFollowsTheZoom()
     HomeItem *home = widget->Home();
     home->SetCoord(kField);
     home->RefreshPos();
-    const double resolution = widget->Core()->Projection()->GroundResolution(16, kField.Lat());
-    QCOMPARE(home->LocalSafeArea(), int(1000 / resolution));
+    // 1000 m at 2.2061 m per pixel (zoom 16, 22.54° N), then at 1.1031.
+    QCOMPARE(home->LocalSafeArea(), 453);
     widget->Map()->ZoomTo(17);
-    QVERIFY(qAbs(home->LocalSafeArea() - 2 * int(1000 / resolution)) <= 1);
+    QCOMPARE(home->LocalSafeArea(), 906);
     const core::Point local = widget->Map()->LatLngToLocal(kField);
     QCOMPARE(home->pos(), QPointF(local.X(), local.Y()));
     QCOMPARE(home->zValue(), -1.0);

@@ -4,7 +4,10 @@
 
 #include "mapengine/core/geomaps.h"
 #include "mapengine/internals/core.h"
+#include "mapengine/internals/mapconfiguration.h"
 #include "mapengine/internals/pureprojection.h"
+#include "mapengine/mapcontrol/geomapwidget.h"
+#include "mapengine/mapcontrol/mapgraphicitem.h"
 #include "mapengine/mapcontrol/mapripform.h"
 #include "mapengine/mapcontrol/mapripper.h"
 #include "sim/tileserver/tileserver.h"
@@ -12,8 +15,12 @@
 #include "tests/support/temphome.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
+
+#include <memory>
+#include <mutex>
 
 using internals::LatLngRect;
 using internals::PointLatLng;
@@ -31,6 +38,8 @@ private slots:
     void yesToAllRipsEveryLevelWithoutAsking();
     void cancelStopsARetriedTile();
     void noSelectionOnlyExplains();
+    void tileListBuiltOnTheRippingThread();
+    void closingTheMapStopsItsRipper();
     void formTexts();
 
 private:
@@ -128,6 +137,79 @@ void TestMapRipper::noSelectionOnlyExplains()
     QSignalSpy gone(ripper, &QObject::destroyed);
     QVERIFY(gone.wait(2000));
     QCOMPARE(server.RequestCount(), 0);
+}
+
+namespace {
+// Debug lines with the thread that wrote them.
+struct LogLine
+{
+    QThread *thread;
+    QString text;
+};
+QList<LogLine> *capturedLog = nullptr;
+std::mutex capturedLogMutex;
+void CaptureLog(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    std::lock_guard<std::mutex> lock(capturedLogMutex);
+    if (capturedLog)
+        capturedLog->append({QThread::currentThread(), text});
+}
+} // namespace
+
+// A large field at a deep zoom: the tile list is built on the ripping thread,
+// with one summary line, not a line per tile.
+void TestMapRipper::tileListBuiltOnTheRippingThread()
+{
+    server.SetFault(TileServer::NeverAnswer);
+    core.SetZoomLevel(19);
+    const LatLngRect field = Area(PointLatLng(22.5431, 114.0579), 19, 120);
+    const LatLngRect square(field.Lat(), field.Lng(), field.WidthLng(), field.WidthLng());
+    const int expected = core.Projection()->AreaTileList(square, 19, 0).size();
+    QVERIFY(expected > 10000);
+
+    QList<LogLine> log;
+    {
+        std::lock_guard<std::mutex> lock(capturedLogMutex);
+        capturedLog = &log;
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(CaptureLog);
+    auto *ripper = new MapRipper(&core, square);
+    QSignalSpy gone(ripper, &QObject::destroyed);
+    QTRY_VERIFY_WITH_TIMEOUT(server.RequestCount() >= 1, 10000);
+    ripper->Form()->CancelButton()->click();
+    QVERIFY(gone.wait(5000));
+    qInstallMessageHandler(previous);
+    std::lock_guard<std::mutex> lock(capturedLogMutex);
+    capturedLog = nullptr;
+
+    QList<LogLine> summaries;
+    for (const LogLine &line : log) {
+        QVERIFY2(!line.text.startsWith("ret ="), qPrintable(line.text));
+        if (line.text.startsWith("MapRipper:"))
+            summaries.append(line);
+    }
+    QCOMPARE(summaries.size(), 1);
+    QCOMPARE(summaries.first().text, QString("MapRipper: %1 tiles to rip at zoom 19").arg(expected));
+    QVERIFY(summaries.first().thread != QThread::currentThread());
+}
+
+// The map widget's ripper goes with the widget, its download in flight aborted.
+void TestMapRipper::closingTheMapStopsItsRipper()
+{
+    server.SetFault(TileServer::NeverAnswer);
+    auto widget = std::make_unique<mapcontrol::GeoMapWidget>(nullptr, new internals::MapConfiguration);
+    widget->Map()->SetCurrentPosition(PointLatLng(22.5431, 114.0579));
+    widget->Map()->ZoomTo(18);
+    widget->Map()->SetSelectedArea(Area(PointLatLng(22.5431, 114.0579), 18, 2));
+    widget->RipMap();
+    QPointer<MapRipper> ripper = widget->findChild<MapRipper *>();
+    QVERIFY(ripper);
+    QPointer<MapRipForm> form = ripper->Form();
+    QVERIFY(form && form->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(server.RequestCount() >= 1, 10000);
+    widget.reset();
+    QVERIFY(ripper.isNull());
+    QVERIFY(form.isNull());
 }
 
 void TestMapRipper::formTexts()

@@ -19,6 +19,8 @@
 #include <QGraphicsSvgItem>
 #include <QtTest>
 
+#include <cmath>
+
 using internals::PointLatLng;
 using namespace mapcontrol;
 
@@ -34,6 +36,7 @@ private slots:
     void wheelLimits();
     void ctrlSelectionStaysAndEscapeClears();
     void keysMoveAndZoom();
+    void f6PastTheMaximumZoomStops();
     void dragMovesTheMap();
     void rotationTurnsMapAndCompass();
     void zoomToWaypointsFitsTheRoute();
@@ -65,7 +68,7 @@ void TestMapWidget::constructionDefaults()
     QVERIFY(widget->Compass());
     QCOMPARE(widget->Compass()->zValue(), 3.0);
     QCOMPARE(widget->Compass()->opacity(), 0.7);
-    QCOMPARE(widget->AreaPolygon()->brush().color().isValid(), true);
+    QCOMPARE(widget->AreaPolygon()->brush().color(), QColor(0, 150, 150, 150));
     QVERIFY(widget->hasMouseTracking());
     QVERIFY(!widget->IsDistanceLabelVisible());
     QCOMPARE(widget->property("MinZoom").toInt(), 2);
@@ -191,6 +194,32 @@ void TestMapWidget::keysMoveAndZoom()
     QCOMPARE(widget->Map()->ZoomTotal(), 17.0);
     QTest::keyClick(widget.get(), Qt::Key_F5);
     QCOMPARE(widget->Map()->ZoomTotal(), 16.0);
+}
+
+void TestMapWidget::f6PastTheMaximumZoomStops()
+{
+    auto widget = MakeMapWidget(18);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+    widget->Home()->SetSafeArea(100);
+    widget->Home()->SetShowSafeArea(true);
+    const int maxLevel = widget->Core()->MaxZoom();
+    // Far past any level the pixel arithmetic can hold.
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(widget.get(), Qt::Key_F6);
+    const double top = maxLevel + MapGraphicItem::kMaxDigitalZoom;
+    QCOMPARE(widget->Map()->ZoomTotal(), top);
+    QCOMPARE(widget->property("Zoom").toDouble(), top);
+    QCOMPARE(widget->Core()->Zoom(), maxLevel);
+    QCOMPARE(widget->Map()->RenderScale(), double(1 + MapGraphicItem::kMaxDigitalZoom));
+    // The safe-area circle still has its size at the deepest total: 100 m at
+    // the resolution of level int(top).
+    const double resolution =
+        156543.03392804097 * std::cos(widget->Home()->Coord().Lat() * M_PI / 180) / std::pow(2.0, int(top));
+    QVERIFY(widget->Home()->LocalSafeArea() > 0);
+    QVERIFY(qAbs(widget->Home()->LocalSafeArea() - int(100 / resolution)) <= 1);
+    QTest::keyClick(widget.get(), Qt::Key_F5);
+    QCOMPARE(widget->Map()->ZoomTotal(), top - 1);
 }
 
 void TestMapWidget::dragMovesTheMap()

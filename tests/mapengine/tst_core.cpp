@@ -7,6 +7,7 @@
 #include "mapengine/internals/core.h"
 #include "sim/tileserver/tileserver.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,6 +37,9 @@ private slots:
     void mapTypeChanges();
     void maxZoomToFit();
     void conversionsAndViewArea();
+    void scaleSteps_data();
+    void scaleSteps();
+    void hungTileServerNeverHoldsTheGuiThread();
     void concurrentUseKeepsTheMatrixConsistent();
 
 private:
@@ -217,7 +221,7 @@ void TestCore::mapTypeChanges_data()
     QTest::newRow("BingHybrid") << 666 << 19;
     QTest::newRow("OpenCycleMapTransportDark") << 49 << 18;
     QTest::newRow("MapQuestSatellite") << 53 << 18;
-    QTest::newRow("not a map type") << 2 << 21; // keeps the Mercator projection and its limit
+    QTest::newRow("not a map type") << 2 << 20; // keeps the projection and the limit it had
 }
 
 void TestCore::mapTypeChanges()
@@ -235,7 +239,7 @@ void TestCore::mapTypeChanges()
 
     core.ChangeMapType(MapType::Types(type));
     QCOMPARE(core.GetMapType(), MapType::Types(type));
-    QCOMPARE(core.MaxZoom(), maxZoom == 21 ? 20 : maxZoom);
+    QCOMPARE(core.MaxZoom(), maxZoom);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().first().value<MapType::Types>(), MapType::Types(type));
     QVERIFY(position.count() >= 1);
@@ -288,12 +292,68 @@ void TestCore::conversionsAndViewArea()
     core.DragBy(Point(-256, 0));
     QVERIFY(core.CurrentPosition().Lng() > before.Lng());
     QCOMPARE(core.LatLngToLocal(core.CurrentPosition()), Point(511, 340));
+}
 
-    // The scale: pixels for 100 m ... 5000 km at this zoom and latitude.
-    const double r = core.Projection()->GroundResolution(12, core.CurrentPosition().Lat());
-    const auto steps = core.ScaleSteps();
-    QCOMPARE(steps[0], qint32(100 / r));
-    QCOMPARE(steps[5], qint32(5000000 / r));
+void TestCore::scaleSteps_data()
+{
+    // Pixels for 100 m, 1 km, 10 km, 100 km, 1000 km and 5000 km. The ground
+    // resolution is 156543.03 m per pixel at zoom 0 on the equator, and
+    // 156543.03 * cos(lat) / 2^zoom elsewhere: 35.298 m at zoom 12 and 22.54° N.
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<PointLatLng>("position");
+    QTest::addColumn<QList<int>>("steps");
+    QTest::newRow("zoom 0, equator") << 0 << PointLatLng(0, 0) << QList<int>{0, 0, 0, 0, 6, 31};
+    QTest::newRow("zoom 12, 22.54 N")
+        << 12 << PointLatLng(22.5431, 114.0579) << QList<int>{2, 28, 283, 2832, 28329, 141649};
+}
+
+void TestCore::scaleSteps()
+{
+    QFETCH(int, zoom);
+    QFETCH(PointLatLng, position);
+    QFETCH(QList<int>, steps);
+    const auto coreOwner = std::make_unique<Core>();
+    Core &core = *coreOwner;
+    startCore(core, zoom, position);
+    const auto got = core.ScaleSteps();
+    for (int i = 0; i < 6; ++i) // the position is rounded to a pixel: a step may round up
+        QVERIFY2(got[size_t(i)] == steps[i] || got[size_t(i)] == steps[i] + 1,
+                 qPrintable(QString::number(i)));
+    QVERIFY(qAbs(core.Projection()->GroundResolution(0, 0) - 156543.03) < 0.01);
+    QVERIFY(qAbs(core.Projection()->GroundResolution(12, 22.5431) - 35.298) < 0.001);
+}
+
+// A tile server that accepts requests and never answers: changing the map type
+// and destroying the core cancel the downloads in flight instead of waiting for
+// them (the request time limit here is a minute; the bound below is a liveness
+// check far under it, not a speed goal).
+void TestCore::hungTileServerNeverHoldsTheGuiThread()
+{
+    core::GeoMaps *maps = core::GeoMaps::Instance();
+    const int limit = maps->RequestTimeLimit();
+    maps->SetRequestTimeLimit(60000);
+    server.SetFault(TileServer::NeverAnswer);
+    const core::TileStatistics before = maps->Statistics();
+    auto coreOwner = std::make_unique<Core>();
+    startCore(*coreOwner, 12);
+    QTRY_VERIFY_WITH_TIMEOUT(server.RequestCount() >= 5, 10000);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const int asked = server.RequestCount();
+    coreOwner->ChangeMapType(MapType::OpenStreetMap);
+    QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
+    QCOMPARE(coreOwner->GetMapType(), MapType::OpenStreetMap);
+    // The new type's tiles are asked for at once: the old downloads gave up
+    // their permits.
+    QTRY_VERIFY_WITH_TIMEOUT(server.RequestCount() > asked, 10000);
+
+    elapsed.restart();
+    coreOwner.reset();
+    QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
+    // Cancelled downloads are no answers: not counted as time-outs.
+    QCOMPARE(maps->Statistics().TimeOuts, before.TimeOuts);
+    maps->SetRequestTimeLimit(limit);
 }
 
 void TestCore::concurrentUseKeepsTheMatrixConsistent()
@@ -331,7 +391,7 @@ void TestCore::concurrentUseKeepsTheMatrixConsistent()
         QVERIFY(wanted.contains(p));
         QCOMPARE(core.TileAt(p)->Zoom(), 11);
     }
-    QVERIFY(server.MaxInFlight() <= 5);
+    QVERIFY2(server.MaxInFlight() <= 5, qPrintable(QString::number(server.MaxInFlight())));
 }
 
 int main(int argc, char **argv)

@@ -85,6 +85,8 @@ private slots:
     void url_data();
     void url();
     void fetchStoresEveryTileBeforeItExits();
+    void fetchRefusesBadAreas_data();
+    void fetchRefusesBadAreas();
     void fetchReportsUnavailableTiles_data();
     void fetchReportsUnavailableTiles();
     void importCountsRowsFromTheSouthAndStatsShowThem();
@@ -151,6 +153,13 @@ void TestFerraTiles::url_data()
     QTest::newRow("unknown type") << QStringList{"url", "--type", "2", "--x", "3", "--y", "5", "--zoom", "3"}
                                   << 2 << "";
     QTest::newRow("missing x") << QStringList{"url", "--type", "32", "--y", "5", "--zoom", "3"} << 2 << "";
+    QTest::newRow("zoom above the type's maximum")
+        << QStringList{"url", "--type", "444", "--x", "3", "--y", "5", "--zoom", "20"} << 2 << "";
+    QTest::newRow("zoom past the quadkey")
+        << QStringList{"url", "--type", "444", "--x", "3", "--y", "5", "--zoom", "40"} << 2 << "";
+    QTest::newRow("negative zoom") << QStringList{"url", "--type", "32",     "--x", "0",
+                                                  "--y", "0",      "--zoom", "-1"}
+                                   << 2 << "";
     QTest::newRow("unknown command") << QStringList{"draw"} << 2 << "";
 }
 
@@ -187,6 +196,47 @@ void TestFerraTiles::fetchStoresEveryTileBeforeItExits()
     QCOMPARE(tiles.size(), n12 + n13);
     for (const QByteArray &bytes : tiles)
         QVERIFY(bytes.startsWith("\x89PNG"));
+}
+
+void TestFerraTiles::fetchRefusesBadAreas_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    // Two tiles at zoom 1: the north-west and north-east quarters.
+    const QString field = "60,-100,50,100";
+    QTest::newRow("latitude and longitude swapped")
+        << QStringList{"--zoom", "18", "--area", "114.04,22.52,114.09,22.56"} << 2
+        << "latitude 114.04 is outside -90 to 90 degrees";
+    QTest::newRow("longitude out of range") << QStringList{"--zoom", "12", "--area", "22.52,200,22.56,114.04"}
+                                            << 2 << "longitude 200 is outside -180 to 180 degrees";
+    QTest::newRow("not a number") << QStringList{"--zoom", "12", "--area", "nan,114.09,22.56,114.04"} << 2
+                                  << "latitude nan is outside";
+    QTest::newRow("over the default limit") << QStringList{"--zoom", "18", "--area", "22.0,114.0,22.5,114.5"}
+                                            << 2 << "more than the limit of 100000";
+    QTest::newRow("over a lowered limit")
+        << QStringList{"--zoom", "1", "--area", field, "--max-tiles", "1"} << 2
+        << "the area has 2 tiles at zoom 1-1, more than the limit of 1";
+    QTest::newRow("a bad limit") << QStringList{"--zoom", "1", "--area", field, "--max-tiles", "0"} << 2
+                                 << "--max-tiles needs a whole number";
+    QTest::newRow("at the limit") << QStringList{"--zoom", "1", "--area", field, "--max-tiles", "2"} << 0
+                                  << "";
+}
+
+void TestFerraTiles::fetchRefusesBadAreas()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    const Result r = run(QStringList{"fetch", "--type", "24", "--tile-server", server.BaseUrl()} + options);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    if (exitCode) {
+        QCOMPARE(r.out, QString());
+        QCOMPARE(server.RequestCount(), 0); // refused before anything is asked
+    } else {
+        QCOMPARE(r.out, QString("fetched 2, empty 0, failed 0\n"));
+    }
 }
 
 void TestFerraTiles::fetchReportsUnavailableTiles_data()

@@ -178,10 +178,15 @@ void TestProjection::areaTileList()
     const projections::MercatorProjection m;
     // Zoom 2 tiles are 90 degrees of longitude wide.
     const LatLngRect r(60, -100, 100, 70); // from (60, -100) to (-10, 0)
-    // Each appended tile is announced on the debug output.
-    for (int n = 1; n <= 6; ++n)
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(QString("ret = %1").arg(n)));
+    // Silent: a large area has hundreds of thousands of tiles, and a line for
+    // each would flood the trace log.
+    static int messages = 0;
+    messages = 0;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) { ++messages; });
     const QList<Point> tiles = m.AreaTileList(r, 2, 0);
+    qInstallMessageHandler(previous);
+    QCOMPARE(messages, 0);
     const QList<Point> expected{Point(0, 1), Point(0, 2), Point(1, 1), Point(1, 2), Point(2, 1), Point(2, 2)};
     QCOMPARE(tiles, expected);
     // Padding grows the block, but never into negative indices.

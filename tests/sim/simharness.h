@@ -40,7 +40,7 @@ public:
     void clear() { frames.clear(); }
 
 private:
-    QByteArray pending;
+    framecodec::DecoderState pending;
     qint64 sinceHeartbeatMs = 0;
 };
 

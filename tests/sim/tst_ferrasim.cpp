@@ -70,7 +70,7 @@ public:
     }
 
 private:
-    QByteArray pending;
+    framecodec::DecoderState pending;
     QTimer heartbeat;
 };
 

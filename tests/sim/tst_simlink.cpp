@@ -78,7 +78,7 @@ struct Station
     QList<QPair<int, int>> replies;
     QList<bool> handshakes; // SignalHandShaked, in order
     bool pumpOn = false;
-    QByteArray pending;
+    framecodec::DecoderState pending;
 
     Station()
     {

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include <cmath>
 #include <cstdio>
 
 using core::MapType;
@@ -24,10 +25,17 @@ namespace {
 const char *const Usage =
     "usage:\n"
     "  ferra-tiles url --type N --x X --y Y --zoom Z [--tile-server URL]\n"
-    "  ferra-tiles fetch --type N --zoom Z1[-Z2] --area LAT1,LON1,LAT2,LON2 [--tile-server URL]\n"
+    "  ferra-tiles fetch --type N --zoom Z1[-Z2] --area LAT1,LON1,LAT2,LON2 [--max-tiles N]\n"
+    "                    [--tile-server URL]\n"
     "  ferra-tiles import FILE.mbtiles --type N\n"
     "  ferra-tiles stats\n"
+    "fetch refuses an area of more than --max-tiles tiles over all its zooms (default 100000).\n"
     "fetch exits 1 when some tile could not be fetched; bad arguments and unusable files exit 2.\n";
+
+// About a 10 km square field at zoom 18, or a 5 km one at zoom 19: more than an
+// operator pre-fetches by intent, far less than a mistyped area asks for
+// (latitude and longitude swapped makes 10^8 tiles).
+constexpr qint64 kDefaultMaxTiles = 100000;
 
 QTextStream &err()
 {
@@ -123,6 +131,8 @@ int UrlCommand(const QStringList &args)
     if (!ToInt(a.options.value("x"), &x) || !ToInt(a.options.value("y"), &y) ||
         !ToInt(a.options.value("zoom"), &zoom))
         return Fail("--x, --y and --zoom need whole numbers");
+    if (zoom < 0 || zoom > MapType::MaxZoomOf(a.type))
+        return Fail(QString("--zoom needs a zoom between 0 and %1").arg(MapType::MaxZoomOf(a.type)));
     // The engine's own tile source, which holds the --tile-server given.
     out() << core::GeoMaps::Instance()->MakeImageUrl(
                  a.type, Point(x, y), zoom,
@@ -143,7 +153,7 @@ int FetchCommand(const QStringList &args)
 {
     Arguments a;
     QString error;
-    if (!ParseCommand(args, {"type", "zoom", "area", "tile-server"}, &a, &error))
+    if (!ParseCommand(args, {"type", "zoom", "area", "max-tiles", "tile-server"}, &a, &error))
         return Fail(error);
     const MapType::Types type = a.type;
     const QStringList zooms = a.options.value("zoom").split('-');
@@ -158,11 +168,43 @@ int FetchCommand(const QStringList &args)
         v[i] = corners[i].trimmed().toDouble(&ok);
     if (!ok)
         return Fail("--area needs LAT1,LON1,LAT2,LON2 in degrees");
+    for (int i = 0; i < 4; ++i) {
+        const double limit = i % 2 ? 180 : 90;
+        if (!std::isfinite(v[i]) || v[i] < -limit || v[i] > limit)
+            return Fail(QString("--area: %1 %2 is outside -%3 to %3 degrees")
+                            .arg(i % 2 ? "longitude" : "latitude")
+                            .arg(corners[i].trimmed())
+                            .arg(limit));
+    }
+    qint64 maxTiles = kDefaultMaxTiles;
+    if (a.options.contains("max-tiles")) {
+        bool whole = false;
+        maxTiles = a.options.value("max-tiles").toLongLong(&whole);
+        if (!whole || maxTiles < 1)
+            return Fail("--max-tiles needs a whole number of at least 1");
+    }
 
     const double north = qMax(v[0], v[2]), south = qMin(v[0], v[2]);
     const double west = qMin(v[1], v[3]), east = qMax(v[1], v[3]);
     const internals::LatLngRect area(north, west, east - west, north - south);
     const projections::MercatorProjection projection;
+    // Counted before any list is built: a mistyped area would otherwise take
+    // minutes and gigabytes before the first line of output.
+    qint64 count = 0;
+    for (int z = z1; z <= z2; ++z) {
+        const Point tl = projection.PixelToTileXY(projection.LatLngToPixel(north, west, z));
+        const Point br = projection.PixelToTileXY(projection.LatLngToPixel(south, east, z));
+        count += (qint64(br.X()) - tl.X() + 1) * (qint64(br.Y()) - tl.Y() + 1);
+    }
+    // The list of one run is held in memory: never beyond 2^30 tiles.
+    maxTiles = qMin<qint64>(maxTiles, qint64(1) << 30);
+    if (count > maxTiles)
+        return Fail(QString("the area has %1 tiles at zoom %2-%3, more than the limit of %4 "
+                            "(check the order LAT,LON; --max-tiles raises the limit)")
+                        .arg(count)
+                        .arg(z1)
+                        .arg(z2)
+                        .arg(maxTiles));
     QList<QPair<int, QList<Point>>> levels;
     int total = 0;
     for (int z = z1; z <= z2; ++z) {
