@@ -11,6 +11,7 @@ namespace {
 // How far beyond the view the picture reaches, so that panning by up to this
 // much reuses it.
 const int kMargin = 384;
+
 } // namespace
 
 SegmentLayer::SegmentLayer(MapGraphicItem *map) : QGraphicsItem(map), map(map)
@@ -35,7 +36,13 @@ void SegmentLayer::Remove(MapSegment *segment)
 {
     segments.removeOne(segment);
     pending.removeOne(segment);
+    followers.removeOne(segment);
     Invalidate();
+}
+
+void SegmentLayer::Follow(MapSegment *segment)
+{
+    followers.append(segment);
 }
 
 void SegmentLayer::Invalidate()
@@ -43,6 +50,42 @@ void SegmentLayer::Invalidate()
     stale = true;
     pending.clear();
     update();
+}
+
+namespace {
+// How many recent pens the layer remembers: the trail's, the swath's and a few
+// more, so that alternating segments of each still share.
+const int kSharedPens = 4;
+} // namespace
+
+QPen SegmentLayer::SharedPen(const QPen &pen)
+{
+    for (int i = 0; i < sharedPens.size(); ++i) {
+        if (sharedPens.at(i) == pen) {
+            sharedPens.move(i, 0);
+            return sharedPens.first();
+        }
+    }
+    sharedPens.prepend(pen);
+    if (sharedPens.size() > kSharedPens)
+        sharedPens.removeLast();
+    return pen;
+}
+
+QPen SegmentLayer::SharedPen(const QPen &pen, int width)
+{
+    for (int i = 0; i < widenedPens.size(); ++i) {
+        if (widenedPens.at(i).width == width && widenedPens.at(i).from == pen) {
+            widenedPens.move(i, 0);
+            return widenedPens.first().pen;
+        }
+    }
+    QPen widened(pen);
+    widened.setWidth(width);
+    widenedPens.prepend({pen, width, SharedPen(widened)});
+    if (widenedPens.size() > kSharedPens)
+        widenedPens.removeLast();
+    return widenedPens.first().pen;
 }
 
 int SegmentLayer::PlaceGroup(QGraphicsItem *group)
@@ -56,18 +99,26 @@ void SegmentLayer::MapRefreshed()
     if (frame == followedFrame)
         return;
     followedFrame = frame;
-    for (MapSegment *segment : qAsConst(segments))
-        segment->FollowMap(frame);
+    for (int i = 0; i < followers.size(); ++i) {
+        PrefetchAhead(followers, i);
+        followers.at(i)->FollowMap(frame);
+    }
 }
 
 int SegmentLayer::PlaceGroup(QGraphicsItem *group, const LocalFrame &frame)
 {
+    // Every segment of a group asks after a zoom: the last answer is kept.
+    if (group == lastGroup && frame == lastPlaced.frame && group->pos() == lastPlaced.pos)
+        return lastPlaced.generation;
     GroupPlacement &placement = groups[group];
     // A group that stands elsewhere than placed (moved by someone else, or a
     // new group where a deleted one was) starts afresh.
     const bool inPlace = group->pos() == placement.pos;
-    if (inPlace && placement.frame == frame)
+    lastGroup = group;
+    if (inPlace && placement.frame == frame) {
+        lastPlaced = placement;
         return placement.generation;
+    }
     const bool panOnly = inPlace && placement.generation != 0 && placement.frame.zoom == frame.zoom &&
                          placement.frame.scale == frame.scale && placement.frame.rect == frame.rect;
     if (!panOnly) {
@@ -79,6 +130,7 @@ int SegmentLayer::PlaceGroup(QGraphicsItem *group, const LocalFrame &frame)
     placement.pos = QPointF(qRound((frame.offsetX - placement.anchorX) * frame.scale),
                             qRound((frame.offsetY - placement.anchorY) * frame.scale));
     group->setPos(placement.pos);
+    lastPlaced = placement;
     return placement.generation;
 }
 
@@ -115,12 +167,21 @@ void SegmentLayer::Rebuild()
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.translate(-pictureOrigin);
-    for (MapSegment *segment : qAsConst(segments)) {
-        if (segment->SegmentShown())
-            segment->DrawSegment(&painter);
-    }
+    DrawAll(&painter, QRectF(pictureOrigin, picture.size()), segments);
     pending.clear();
     stale = false;
+}
+
+void SegmentLayer::DrawAll(QPainter *painter, const QRectF &area, const QList<MapSegment *> &which) const
+{
+    const LocalFrame frame = map->Frame();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    for (int i = 0; i < which.size(); ++i) {
+        PrefetchAhead(which, i);
+        MapSegment *segment = which.at(i);
+        if (segment->SegmentShown())
+            segment->DrawSegment(painter, area, frame);
+    }
 }
 
 void SegmentLayer::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -143,10 +204,7 @@ void SegmentLayer::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QW
         // New segments are drawn where they lie now, in the picture's frame.
         QPainter extra(&picture);
         extra.translate(-(pictureOrigin + moved));
-        for (MapSegment *segment : qAsConst(pending)) {
-            if (segment->SegmentShown())
-                segment->DrawSegment(&extra);
-        }
+        DrawAll(&extra, QRectF(pictureOrigin + moved, picture.size()), pending);
         pending.clear();
     }
     painter->drawImage(pictureOrigin + moved, picture);
