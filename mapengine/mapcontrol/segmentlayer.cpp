@@ -11,6 +11,9 @@ namespace {
 // How far beyond the view the picture reaches, so that panning by up to this
 // much reuses it.
 const int kMargin = 384;
+// After a zoom only the segments in view are drawn; the rest of the picture
+// follows once the zooming has paused this long (or at the first pan).
+const int kCompletionDelayMs = 150;
 
 } // namespace
 
@@ -22,6 +25,12 @@ SegmentLayer::SegmentLayer(MapGraphicItem *map) : QGraphicsItem(map), map(map)
     // the home marker (-1) is below, the aircraft (4) above.
     setZValue(0);
     setAcceptedMouseButtons(Qt::NoButton);
+    completion.setSingleShot(true);
+    completion.setInterval(kCompletionDelayMs);
+    QObject::connect(&completion, &QTimer::timeout, [this] {
+        if (!stale && !wholePicture && CurrentKey() == pictureKey && CurrentShift() == pictureShift)
+            Rebuild(true);
+    });
 }
 
 void SegmentLayer::Add(MapSegment *segment)
@@ -156,18 +165,27 @@ QPoint SegmentLayer::CurrentShift() const
     return QPoint(qRound(offset.X() * s), qRound(offset.Y() * s));
 }
 
-void SegmentLayer::Rebuild()
+void SegmentLayer::Rebuild(bool whole)
 {
-    const QRect area = map->boundingRect().toAlignedRect().adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    const QRect view = map->boundingRect().toAlignedRect();
+    const QRect area = view.adjusted(-kMargin, -kMargin, kMargin, kMargin);
     pictureOrigin = area.topLeft();
     pictureShift = CurrentShift();
     pictureKey = CurrentKey();
     if (picture.size() != area.size())
         picture = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
+    // Without `whole`, only the segments that reach into the view are drawn:
+    // the view's pixels are then exactly those of the whole picture, and the
+    // rest of the picture is not to be shown until drawn whole.
     QPainter painter(&picture);
     painter.translate(-pictureOrigin);
-    DrawAll(&painter, QRectF(pictureOrigin, picture.size()), segments);
+    DrawAll(&painter, whole ? area : view, segments);
+    wholePicture = whole;
+    if (whole)
+        completion.stop();
+    else
+        completion.start();
     pending.clear();
     stale = false;
 }
@@ -188,9 +206,16 @@ void SegmentLayer::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QW
 {
     if (segments.isEmpty())
         return;
-    if (!stale && !(CurrentKey() == pictureKey))
+    // A zoom (or turn, or resize) draws the view first; anything else that
+    // needs a new picture draws it whole.
+    bool whole = true;
+    if (!stale && !(CurrentKey() == pictureKey)) {
         stale = true;
+        whole = false;
+    }
     QPoint moved = CurrentShift() - pictureShift;
+    if (!stale && moved != QPoint() && !wholePicture)
+        stale = true;
     if (!stale) {
         // The view must still lie inside the picture after the pan.
         const QRect covered(pictureOrigin + moved, picture.size());
@@ -198,7 +223,7 @@ void SegmentLayer::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QW
             stale = true;
     }
     if (stale) {
-        Rebuild();
+        Rebuild(whole);
         moved = QPoint();
     } else if (!pending.isEmpty()) {
         // New segments are drawn where they lie now, in the picture's frame.

@@ -9,6 +9,7 @@
 #include <QPen>
 #include <QRect>
 #include <QSet>
+#include <QTimer>
 
 class QPainter;
 
@@ -59,6 +60,13 @@ public:
 // Moving them is cheap too: segments kept in a group of their own (the
 // aircraft's trail line group, the application's swath group) are placed
 // relative to that group once per zoom, and a pan moves only the group.
+//
+// A zoom must draw every segment again. It draws only those reaching into the
+// view at once, which gives the view exactly the pixels of the whole picture;
+// the rest of the picture is drawn when the zooming pauses or the first pan
+// needs it. Only the swath segments (which rescale) are visited on a zoom;
+// segments keep their visibility, pen (shared with equal ones) and stroke
+// reach at hand, so that a redraw reads little beyond the segments' own data.
 class SegmentLayer : public QGraphicsItem
 {
 public:
@@ -107,7 +115,7 @@ private:
     };
     ViewKey CurrentKey() const;
     QPoint CurrentShift() const;
-    void Rebuild();
+    void Rebuild(bool whole);
     // Draws the shown ones of `which` on a painter covering `area` of the map.
     void DrawAll(QPainter *painter, const QRectF &area, const QList<MapSegment *> &which) const;
 
@@ -149,6 +157,9 @@ private:
     QPoint pictureOrigin;
     QPoint pictureShift;
     ViewKey pictureKey;
+    // False while only the view's part of the picture is drawn (see Rebuild).
+    bool wholePicture = false;
+    QTimer completion;
     bool stale = true;
 };
 

@@ -704,14 +704,22 @@ void TestMapItems::layerDrawsWhatTheSegmentsHold()
     check("after a pan");
     map->ZoomTo(18);
     check("a level deeper");
-    // Far enough to show what the picture holds beyond the view.
+    // After a zoom the layer draws the view first: a pan draws the rest.
     widget->Core()->DragBy(core::Point(-300, 200));
     check("after a long pan");
+    // Now the picture, shifted, shows what it holds beyond the view.
+    widget->Core()->DragBy(core::Point(250, -150));
+    check("after a pan into the margin");
     uav->SetShowTrailLine(false);
     check("trail line hidden");
     uav->SetShowTrailLine(true);
     map->ZoomTo(16.5);
     check("shown again, zoomed out");
+    // Once the zooming pauses, the rest of the picture is drawn on its own.
+    map->ZoomTo(17);
+    QTest::qWait(400);
+    widget->Core()->DragBy(core::Point(200, 120));
+    check("a pan after the zooming paused");
 }
 
 void TestMapItems::bearing_data()
