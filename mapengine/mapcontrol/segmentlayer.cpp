@@ -172,12 +172,21 @@ void SegmentLayer::Rebuild(bool whole)
     pictureOrigin = area.topLeft();
     pictureShift = CurrentShift();
     pictureKey = CurrentKey();
-    if (picture.size() != area.size())
+    if (picture.size() != area.size()) {
         picture = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    // Without `whole`, only the segments that reach into the view are drawn:
-    // the view's pixels are then exactly those of the whole picture, and the
-    // rest of the picture is not to be shown until drawn whole.
+        whole = true;
+    }
+    // Without `whole`, only the view is cleared (the picture is several times
+    // its size) and only the segments that reach into it are drawn: the view's
+    // pixels are then exactly those of the whole picture, and the rest of the
+    // picture is not to be shown until drawn whole.
+    if (whole) {
+        picture.fill(Qt::transparent);
+    } else {
+        QPainter clear(&picture);
+        clear.setCompositionMode(QPainter::CompositionMode_Source);
+        clear.fillRect(view.translated(-pictureOrigin), Qt::transparent);
+    }
     QPainter painter(&picture);
     painter.translate(-pictureOrigin);
     DrawAll(&painter, whole ? area : view, segments);

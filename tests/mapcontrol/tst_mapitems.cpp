@@ -693,7 +693,9 @@ void TestMapItems::layerDrawsWhatTheSegmentsHold()
         }
         painter.end();
         QVERIFY2(drawn != empty, when);
-        QVERIFY2(drawn == expected, when);
+        // Compared where the map shows, inside the view's frame.
+        const QRect shown = map->boundingRect().toAlignedRect() & drawn.rect();
+        QVERIFY2(drawn.copy(shown) == expected.copy(shown), when);
     };
     check("at 17");
     map->ZoomTo(17.5);
