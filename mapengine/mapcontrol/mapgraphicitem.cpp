@@ -123,10 +123,15 @@ LocalFrame MapGraphicItem::Frame() const
 
 core::Point MapGraphicItem::GlobalToLocal(const core::Point &global) const
 {
-    core::Point p = global + core->RenderOffset();
-    if (renderScale != 1) {
-        const QRectF b = boundingRect();
-        const double s = renderScale;
+    return GlobalToLocal(Frame(), global);
+}
+
+core::Point MapGraphicItem::GlobalToLocal(const LocalFrame &frame, const core::Point &global)
+{
+    core::Point p(global.X() + frame.offsetX, global.Y() + frame.offsetY);
+    if (frame.scale != 1) {
+        const QRectF &b = frame.rect;
+        const double s = frame.scale;
         p = core::Point(int(int(p.X() * s) - (s * b.width() - b.width()) / 2),
                         int(int(p.Y() * s) - (s * b.height() - b.height()) / 2));
     }

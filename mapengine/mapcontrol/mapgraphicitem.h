@@ -52,6 +52,9 @@ public:
     LocalFrame Frame() const;
     // LatLngToLocal for a global pixel of the current zoom level.
     core::Point GlobalToLocal(const core::Point &global) const;
+    // The same for a global pixel of frame.zoom on the map as `frame` shows
+    // it, without asking the core: for the many items placed in one frame.
+    static core::Point GlobalToLocal(const LocalFrame &frame, const core::Point &global);
     internals::PointLatLng LocalToLatLng(int x, int y) const;
     // Above the core's maximum level the map is magnified digitally, by at
     // most this many levels: deeper totals would overflow the pixel

@@ -13,14 +13,19 @@ bool SegmentEnds::ZoomChanged(const MapGraphicItem *map) const
 
 QLineF SegmentEnds::Local(const MapGraphicItem *map)
 {
-    if (ZoomChanged(map)) {
-        zoom = map->ZoomLevel();
+    return Local(map, map->Frame());
+}
+
+QLineF SegmentEnds::Local(const MapGraphicItem *map, const LocalFrame &frame)
+{
+    if (zoom != frame.zoom) {
+        zoom = frame.zoom;
         const internals::PureProjection *projection = map->Core()->Projection();
         globalFrom = projection->LatLngToPixel(from, zoom);
         globalTo = projection->LatLngToPixel(to, zoom);
     }
-    const core::Point a = map->GlobalToLocal(globalFrom);
-    const core::Point b = map->GlobalToLocal(globalTo);
+    const core::Point a = MapGraphicItem::GlobalToLocal(frame, globalFrom);
+    const core::Point b = MapGraphicItem::GlobalToLocal(frame, globalTo);
     return QLineF(a.X(), a.Y(), b.X(), b.Y());
 }
 

@@ -2,12 +2,11 @@
 
 #include "mapengine/core/point.h"
 #include "mapengine/internals/pointlatlng.h"
+#include "mapengine/mapcontrol/mapgraphicitem.h"
 
 #include <QLineF>
 
 namespace mapcontrol {
-
-class MapGraphicItem;
 
 // The two ends of a trail or swath segment, with their global pixels kept for
 // the zoom they were computed at: a pan then costs two additions per end
@@ -21,6 +20,8 @@ public:
     const internals::PointLatLng &To() const { return to; }
     // The segment in the map item's local pixels, as LatLngToLocal gives them.
     QLineF Local(const MapGraphicItem *map);
+    // The same on the map as `frame` shows it.
+    QLineF Local(const MapGraphicItem *map, const LocalFrame &frame);
     // True when the zoom changed since the last call to Local.
     bool ZoomChanged(const MapGraphicItem *map) const;
 

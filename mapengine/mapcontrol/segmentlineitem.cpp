@@ -8,8 +8,9 @@ namespace mapcontrol {
 
 SegmentLineItem::SegmentLineItem(const internals::PointLatLng &from, const internals::PointLatLng &to,
                                  const QPen &pen, MapGraphicItem *map)
-    : ends(from, to), linePen(pen), map(map)
+    : ends(from, to), map(map)
 {
+    SetLinePen(pen);
     // The layer paints the segment; the view only keeps it as an item.
     setFlag(QGraphicsItem::ItemHasNoContents, true);
     map->Segments()->Add(this);
@@ -26,6 +27,14 @@ bool SegmentLineItem::InSegmentGroup() const
     return group && group != map && group->parentItem() == map;
 }
 
+void SegmentLineItem::SetLinePen(const QPen &pen)
+{
+    linePen = map->Segments()->SharedPen(pen);
+    // The stroke reaches at most half the pen width beyond the line, square
+    // caps included, and antialiasing a pixel more.
+    reach = linePen.widthF() + 2;
+}
+
 void SegmentLineItem::RefreshLine()
 {
     RefreshLine(map->Frame());
@@ -34,7 +43,7 @@ void SegmentLineItem::RefreshLine()
 void SegmentLineItem::RefreshLine(const LocalFrame &frame)
 {
     if (!InSegmentGroup()) {
-        setLine(ends.Local(map));
+        setLine(ends.Local(map, frame));
         return;
     }
     // After a pan the group has moved and the line, relative to it, stands;
@@ -44,7 +53,7 @@ void SegmentLineItem::RefreshLine(const LocalFrame &frame)
     if (generation == placedGeneration)
         return;
     placedGeneration = generation;
-    setLine(ends.Local(map).translated(-group->pos()));
+    setLine(ends.Local(map, frame).translated(-group->pos()));
 }
 
 QRectF SegmentLineItem::boundingRect() const
@@ -57,21 +66,29 @@ QRectF SegmentLineItem::boundingRect() const
 
 void SegmentLineItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    DrawSegment(painter);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(linePen);
+    painter->drawLine(ends.Local(map));
 }
 
-void SegmentLineItem::DrawSegment(QPainter *painter)
+void SegmentLineItem::DrawSegment(QPainter *painter, const QRectF &area, const LocalFrame &frame)
 {
+    const QLineF local = ends.Local(map, frame);
+    const QRectF box = QRectF(local.p1(), local.p2()).normalized().adjusted(-reach, -reach, reach, reach);
+    if (!box.intersects(area))
+        return;
     painter->setPen(linePen);
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->drawLine(ends.Local(map));
+    painter->drawLine(local);
 }
 
 QVariant SegmentLineItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    if (change == ItemVisibleHasChanged)
+    if (change == ItemVisibleHasChanged) {
+        shown = value.toBool();
         map->Segments()->Invalidate();
+    }
     if (change == ItemParentHasChanged) {
+        shown = isVisible();
         placedGeneration = 0;
         RefreshLine();
     }

@@ -25,8 +25,8 @@ public:
 
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-    void DrawSegment(QPainter *painter) override;
-    bool SegmentShown() const override { return isVisible(); }
+    void DrawSegment(QPainter *painter, const QRectF &area, const LocalFrame &frame) override;
+    bool SegmentShown() const override { return shown; }
 
     internals::PointLatLng From() const { return ends.From(); }
     internals::PointLatLng To() const { return ends.To(); }
@@ -45,6 +45,17 @@ protected:
     MapGraphicItem *map;
     // The group placement its line was set for (0: not placed in a group).
     int placedGeneration = 0;
+    // Uses linePen from now on, shared with the equal pens of other segments:
+    // the layer draws tens of thousands of them, and one pen to look at
+    // instead of one each keeps that fast.
+    void SetLinePen(const QPen &pen);
+
+private:
+    // isVisible() as last told by itemChange, and the reach of the stroke
+    // beyond the line: the layer asks both of every segment on every redraw,
+    // and they are at hand here.
+    bool shown = true;
+    qreal reach = 0;
 };
 
 } // namespace mapcontrol

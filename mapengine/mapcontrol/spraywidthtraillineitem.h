@@ -23,8 +23,8 @@ public:
     // The pen width in pixels that covers sprayWidth metres at the current zoom.
     int PixelWidth();
     int SprayWidth() const { return sprayWidth; }
-    internals::PointLatLng SideA() const { return sideA; }
-    internals::PointLatLng SideB() const { return sideB; }
+    internals::PointLatLng SideA() const { return probe.From(); }
+    internals::PointLatLng SideB() const { return probe.To(); }
 
     void FollowMap(const LocalFrame &frame) override;
 
@@ -32,11 +32,16 @@ public slots:
     void updateWPValues();
 
 private:
-    internals::PointLatLng sideA;
-    internals::PointLatLng sideB;
+    int PixelWidth(const LocalFrame &frame);
+
     int sprayWidth;
+    // The width probe: a ground line sprayWidth metres long across the
+    // segment at its start. Its ends depend on the segment alone, so they are
+    // found once; their pixels are kept per zoom level like the segment's.
+    SegmentEnds probe;
     // The width is a matter of zoom only; a pan leaves it as it is.
     int widthZoom = -1;
+    bool penSet = false;
     double widthScale = 0;
 };
 

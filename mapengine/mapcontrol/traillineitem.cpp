@@ -8,7 +8,9 @@ TrailLineItem::TrailLineItem(const internals::PointLatLng &from, const internals
 {
     setPen(pen);
     RefreshLine();
-    linePen.setWidth(3);
+    QPen wide(pen);
+    wide.setWidth(3);
+    SetLinePen(wide);
 }
 
 } // namespace mapcontrol

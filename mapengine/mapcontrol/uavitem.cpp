@@ -127,13 +127,15 @@ void UAVItem::RefreshPos()
     }
     // The trail line moves as one group on a pan (see SegmentLayer); only a
     // zoom sets every segment again.
-    const int generation = map->Segments()->PlaceGroup(trailLineGroup);
+    const int generation = map->Segments()->PlaceGroup(trailLineGroup, frame);
     if (generation != linesGeneration) {
         linesGeneration = generation;
         const QList<QGraphicsItem *> lines = trailLineGroup->childItems();
-        for (QGraphicsItem *item : lines) {
+        for (int i = 0; i < lines.size(); ++i) {
+            PrefetchAhead(lines, i);
+            QGraphicsItem *item = lines.at(i);
             if (item->type() == TrailLineItem::Type)
-                static_cast<TrailLineItem *>(item)->RefreshLine();
+                static_cast<TrailLineItem *>(item)->RefreshLine(frame);
         }
     }
 }

@@ -18,6 +18,7 @@
 
 #include <QGraphicsItemGroup>
 #include <QGraphicsSvgItem>
+#include <QPainter>
 #include <QtTest>
 
 #include <cmath>
@@ -75,6 +76,7 @@ private slots:
     void draggingAVertexMovesTheCorner();
     void sprayWidthFollowsTheZoom();
     void segmentsFollowPansAndZooms();
+    void layerDrawsWhatTheSegmentsHold();
     void bearing_data();
     void bearing();
     void secondShowCreatesNothing();
@@ -645,6 +647,87 @@ void TestMapItems::segmentsFollowPansAndZooms()
     check("after a fractional zoom and a pan");
     delete swath;
     QCOMPARE(map->Segments()->Count(), 3);
+}
+
+void TestMapItems::layerDrawsWhatTheSegmentsHold()
+{
+    auto widget = MakeMapWidget(17);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+    MapGraphicItem *map = widget->Map();
+    widget->ShowUav(true);
+    UAVItem *uav = widget->Uav();
+    auto *swath = new QGraphicsItemGroup(map);
+    // Passes wider than the view, so that segments cross its edges and lie
+    // beyond the layer's picture at the deeper zooms; trail and swath pieces
+    // alternate as the station makes them.
+    QList<SegmentLineItem *> segments;
+    PointLatLng previous = Offset(kField, 270, 900);
+    uav->SetUavPosition(previous, 10, Qt::green);
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int step = 0; step < 20; ++step) {
+            const PointLatLng p =
+                Offset(previous, step == 0 ? 180 : (pass % 2 ? 270 : 90), step == 0 ? 60 : 90);
+            uav->SetUavPosition(p, 10, Qt::green);
+            segments.append(static_cast<SegmentLineItem *>(uav->TrailLineGroup()->childItems().last()));
+            auto *s = new SprayWidthTrailLineItem(previous, p, QPen(QColor(255, 0, 255, 60)), map, 30);
+            s->setParentItem(swath);
+            segments.append(s);
+            previous = p;
+        }
+    }
+    QCOMPARE(map->Segments()->Count(), segments.size());
+
+    // The layer's picture, pixel for pixel, is each shown segment stroked
+    // with its pen along its line, one after the other.
+    auto check = [&](const char *when) {
+        QImage empty(widget->size(), QImage::Format_ARGB32_Premultiplied);
+        empty.fill(Qt::transparent);
+        QImage drawn = empty;
+        QImage expected = empty;
+        {
+            QPainter painter(&drawn);
+            map->Segments()->paint(&painter, nullptr, nullptr);
+        }
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        for (SegmentLineItem *s : qAsConst(segments)) {
+            if (s->isVisible()) {
+                painter.setPen(s->Pen());
+                painter.drawLine(s->mapToItem(map, s->line().p1()), s->mapToItem(map, s->line().p2()));
+            }
+        }
+        painter.end();
+        QVERIFY2(drawn != empty, when);
+        // Compared where the map shows, inside the view's frame.
+        const QRect shown = map->boundingRect().toAlignedRect() & drawn.rect();
+        QVERIFY2(drawn.copy(shown) == expected.copy(shown), when);
+    };
+    check("at 17");
+    map->ZoomTo(17.5);
+    check("a fractional zoom step in");
+    map->ZoomTo(17);
+    check("and back");
+    widget->Core()->DragBy(core::Point(40, -25));
+    check("after a pan");
+    map->ZoomTo(18);
+    check("a level deeper");
+    // After a zoom the layer draws the view first: a pan draws the rest.
+    widget->Core()->DragBy(core::Point(-300, 200));
+    check("after a long pan");
+    // Now the picture, shifted, shows what it holds beyond the view.
+    widget->Core()->DragBy(core::Point(250, -150));
+    check("after a pan into the margin");
+    uav->SetShowTrailLine(false);
+    check("trail line hidden");
+    uav->SetShowTrailLine(true);
+    map->ZoomTo(16.5);
+    check("shown again, zoomed out");
+    // Once the zooming pauses, the rest of the picture is drawn on its own.
+    map->ZoomTo(17);
+    QTest::qWait(400);
+    widget->Core()->DragBy(core::Point(200, 120));
+    check("a pan after the zooming paused");
 }
 
 void TestMapItems::bearing_data()
