@@ -39,10 +39,9 @@ void StallProbe::Start()
     samples.clear();
     stalls.clear();
     clock.start();
-    lastTickNs = lastEventNs = 0;
-    worstEventNs = 0;
-    worstEvent.clear();
-    lastReceiver = nullptr;
+    lastTickNs = 0;
+    kindCount = 0;
+    current.receiver = nullptr;
     QCoreApplication::instance()->installEventFilter(this);
     timer.start();
 }
@@ -56,37 +55,58 @@ void StallProbe::Stop()
         QCoreApplication::instance()->removeEventFilter(this);
 }
 
+void StallProbe::Account(qint64 now)
+{
+    if (!current.receiver)
+        return;
+    const qint64 spent = now - currentSinceNs;
+    for (int i = 0; i < kindCount; ++i) {
+        Kind &k = kinds[i];
+        if (k.receiver == current.receiver && k.parent == current.parent && k.type == current.type) {
+            k.ns += spent;
+            ++k.count;
+            return;
+        }
+    }
+    if (kindCount < kKinds)
+        kinds[kindCount++] = {current.receiver, current.parent, current.type, spent, 1};
+}
+
 bool StallProbe::eventFilter(QObject *watched, QEvent *event)
 {
     // Called as each event is about to be delivered, so the time since the
-    // previous call is (at most) what the previous delivery took. Only cheap
-    // things are kept per event; the text is made for the longest one only.
+    // previous call is (at most) what the previous delivery took.
     const qint64 now = clock.nsecsElapsed();
-    if (lastReceiver && now - lastEventNs > worstEventNs) {
-        worstEventNs = now - lastEventNs;
-        worstEvent = QStringLiteral("%1(%2) type %3")
-                         .arg(QLatin1String(lastReceiver), QLatin1String(lastParent ? lastParent : "-"))
-                         .arg(lastType);
-    }
-    lastEventNs = now;
-    lastReceiver = watched->metaObject()->className();
-    lastParent = watched->parent() ? watched->parent()->metaObject()->className() : nullptr;
-    lastType = int(event->type());
+    Account(now);
+    current.receiver = watched->metaObject()->className();
+    current.parent = watched->parent() ? watched->parent()->metaObject()->className() : nullptr;
+    current.type = int(event->type());
+    currentSinceNs = now;
     return false;
 }
 
 void StallProbe::Tick()
 {
     const qint64 now = clock.nsecsElapsed();
+    Account(now);
+    current.receiver = nullptr;
     if (lastTickNs > 0) {
         const double late = std::max(0.0, (now - lastTickNs) / 1e6 - intervalMs);
         samples.append(late);
-        if (late > recordThresholdMs)
-            stalls.append({now / 1e6, late, worstEventNs / 1e6, worstEvent});
+        if (late > recordThresholdMs && kindCount > 0) {
+            const Kind *busiest = std::max_element(kinds, kinds + kindCount,
+                                                   [](const Kind &a, const Kind &b) { return a.ns < b.ns; });
+            stalls.append({now / 1e6, late, busiest->ns / 1e6, busiest->count,
+                           QStringLiteral("%1(%2) type %3")
+                               .arg(QLatin1String(busiest->receiver),
+                                    QLatin1String(busiest->parent ? busiest->parent : "-"))
+                               .arg(busiest->type)});
+        } else if (late > recordThresholdMs) {
+            stalls.append({now / 1e6, late, 0, 0, QString()});
+        }
     }
     lastTickNs = now;
-    worstEventNs = 0;
-    worstEvent.clear();
+    kindCount = 0;
 }
 
 double StallProbe::MaxMs() const
@@ -124,10 +144,11 @@ QString StallProbe::Report() const
     std::sort(longest.begin(), longest.end(),
               [](const Stall &a, const Stall &b) { return a.lateMs > b.lateMs; });
     for (int i = 0; i < std::min(10, int(longest.size())); ++i)
-        text += QStringLiteral("\n  at %1 s: %2 ms late; longest event %3 ms: %4")
+        text += QStringLiteral("\n  at %1 s: %2 ms late; busiest: %3, %4 events, %5 ms")
                     .arg(longest[i].atMs / 1000, 0, 'f', 1)
                     .arg(longest[i].lateMs, 0, 'f', 1)
-                    .arg(longest[i].eventMs, 0, 'f', 1)
-                    .arg(longest[i].event);
+                    .arg(longest[i].event)
+                    .arg(longest[i].eventCount)
+                    .arg(longest[i].eventMs, 0, 'f', 1);
     return text;
 }

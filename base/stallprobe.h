@@ -8,8 +8,8 @@
 
 // Watches how responsive the GUI thread is: a timer that should fire every
 // `intervalMs` records how late each firing was, and an application event
-// filter notes which event the thread was busy with before each long gap, so
-// a stall can be traced to what ran. Off unless something creates it: the
+// filter adds up, by receiver class and event type, what the thread was busy
+// delivering in the meantime, so a stall can be traced to what ran. Off unless something creates it: the
 // station does when FERRA_STALL_PROBE is set, tests do themselves.
 class StallProbe : public QObject
 {
@@ -20,8 +20,9 @@ public:
     {
         double atMs = 0;    // since Start()
         double lateMs = 0;  // how late the probe's timer fired
-        double eventMs = 0; // the longest single event delivery in that time
-        QString event;      // "Receiver(Parent) type N" of that event
+        double eventMs = 0; // time spent delivering the busiest kind of event in that time
+        int eventCount = 0; // how many of them were delivered
+        QString event;      // that kind: "Receiver(Parent) type N"
     };
 
     explicit StallProbe(int intervalMs = kIntervalMs, QObject *parent = nullptr);
@@ -61,13 +62,23 @@ private:
     QVector<double> samples; // lateness of every firing, ms
     QVector<Stall> stalls;
 
-    // The event being delivered and the longest delivery since the last tick.
-    qint64 lastEventNs = 0;
-    const char *lastReceiver = nullptr;
-    const char *lastParent = nullptr;
-    int lastType = 0;
-    qint64 worstEventNs = 0;
-    QString worstEvent;
+    // Delivery time since the last tick, by kind of event. A handful of kinds
+    // make up a stall; the class names are static strings, so this costs no
+    // allocation per event.
+    struct Kind
+    {
+        const char *receiver = nullptr;
+        const char *parent = nullptr;
+        int type = 0;
+        qint64 ns = 0;
+        int count = 0;
+    };
+    static constexpr int kKinds = 32;
+    Kind kinds[kKinds];
+    int kindCount = 0;
+    Kind current; // the event being delivered
+    qint64 currentSinceNs = 0;
+    void Account(qint64 now);
 };
 
 // The `percent` percentile (nearest rank) of `values`; 0 for none.

@@ -71,6 +71,7 @@ void TestStallProbe::blockedThreadIsSeenWithItsEvent()
         std::max_element(stalls.begin(), stalls.end(), [](auto &a, auto &b) { return a.lateMs < b.lateMs; });
     QVERIFY2(worst->event.startsWith("QObject(-) type 1000"), qPrintable(worst->event));
     QVERIFY(worst->eventMs >= 100);
+    QCOMPARE(worst->eventCount, 1);
     QVERIFY(probe.Report().contains("max "));
     QVERIFY(StallProbe::PeakResidentKiB() > 0);
 }
