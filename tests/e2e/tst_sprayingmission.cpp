@@ -197,9 +197,14 @@ void TestSprayingMission::wholeMission()
 
     // Upload: every row turns red, and the operator is told.
     QString seen;
-    AnswerNextModal("WayPoint upload complete!", QMessageBox::Ok, &seen, 30000);
+    // One acknowledgement per row through a link busy with ten times the real
+    // telemetry: generous on a loaded machine under the sanitizers.
+    QElapsedTimer uploading;
+    uploading.start();
+    AnswerNextModal("WayPoint upload complete!", QMessageBox::Ok, &seen, 150000);
     Child<QPushButton>(table, "pb_uploadWayPoint")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(seen, QString("WayPoint upload complete!"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(seen, QString("WayPoint upload complete!"), 150000);
+    qInfo() << "upload took" << uploading.elapsed() << "ms";
     for (int r = 0; r < count; ++r)
         QCOMPARE(model->data(model->index(r, 0), Qt::BackgroundRole).value<QBrush>().color(),
                  QColor(Qt::red));
