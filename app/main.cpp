@@ -5,6 +5,7 @@
 #include "app/simulatedaircraft.h"
 #include "app/singleinstance.h"
 #include "base/globalconfiguration.h"
+#include "base/stallprobe.h"
 #include "base/tracelog.h"
 #include "flightdata/dataserverprotocol.h"
 #include "link/serialport.h"
@@ -16,6 +17,7 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -56,5 +58,14 @@ int main(int argc, char *argv[])
     window.move((desktop.width() - window.width()) / 2, (desktop.height() - window.height()) / 2);
     window.show();
 
-    return app.exec();
+    // FERRA_STALL_PROBE=1: how responsive the window stayed, on the way out.
+    std::unique_ptr<StallProbe> probe;
+    if (StallProbe::RequestedByEnvironment()) {
+        probe = std::make_unique<StallProbe>();
+        probe->Start();
+    }
+    const int status = app.exec();
+    if (probe)
+        std::fprintf(stderr, "%s\n", qPrintable(probe->Report()));
+    return status;
 }

@@ -277,7 +277,10 @@ void VekCharts::PlotLine(const QString &line)
     const int index = parts.at(0).toInt();
     if (index > kWindow - 1)
         customPlot->xAxis->setRange(index - kWindow, index);
-    customPlot->replot();
+    // Live rows come in bursts (ten a second per telemetry rate, more after a
+    // radio hiccup): one replot once the burst is handled, not one per row,
+    // each of which redraws every layer and kept the window busy for long.
+    customPlot->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void VekCharts::SlotRealtimeData(QString data)

@@ -101,8 +101,21 @@ bool CreateWaypointTable(const QString &path)
 
 bool InsertWaypointRow(const QString &path, const QVariantList &values)
 {
+    return InsertWaypointRows(path, {values});
+}
+
+bool InsertWaypointRows(const QString &path, const QList<QVariantList> &rows)
+{
     QSqlDatabase db;
-    return OpenMissionDb(path, &db) && Insert(db, values);
+    if (!OpenMissionDb(path, &db) || !db.transaction())
+        return false;
+    bool ok = true;
+    for (int i = 0; ok && i < rows.size(); ++i)
+        ok = Insert(db, rows.at(i));
+    if (ok)
+        return db.commit();
+    db.rollback();
+    return false;
 }
 
 bool DeleteAllWaypointRows(const QString &path)

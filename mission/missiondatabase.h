@@ -27,6 +27,9 @@ void CloseMissionDb();
 // Each opens `path` on "VUrev" first and does nothing (false) if that fails.
 bool CreateWaypointTable(const QString &path);
 bool InsertWaypointRow(const QString &path, const QVariantList &values);
+// Appends `rows` in order in one transaction: a generated route costs one
+// write to the disk, not one per waypoint (each commit waits for the disk).
+bool InsertWaypointRows(const QString &path, const QList<QVariantList> &rows);
 bool DeleteAllWaypointRows(const QString &path);
 // Deletes every row and inserts `rows` in order, in one transaction, so the
 // table never shows half a route (renumbering after a delete).

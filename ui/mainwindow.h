@@ -9,10 +9,11 @@
 
 #include <QMainWindow>
 #include <QModelIndex>
-#include <QVector>
 #include <QPointer>
 #include <QString>
 #include <QTranslator>
+#include <QVariant>
+#include <QVector>
 
 class FlyDataSave;
 class QAction;
@@ -215,6 +216,9 @@ private:
     int portScanIntervalMs = kPortScanIntervalMs;
     bool linked = false; // the last handshake state this window saw
     bool routeExecuting = false;
+    // While the area planner adds its route, the rows wait here for one commit.
+    bool collectingRows = false;
+    QList<QVariantList> collectedRows;
     int knownReturnHeight = 0; // metres, as the aircraft reported it
     bool blinkOn = false;
     int mapCentredCount = 0;   // GPS fixes that centred the map

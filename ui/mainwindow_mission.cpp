@@ -174,6 +174,10 @@ void MainWindow::on_cbSprayWidthShow_clicked(bool checked)
 
 void MainWindow::SlotItemAdded(WayPointItem *item)
 {
+    if (collectingRows) {
+        collectedRows.append(RowOf(item).values());
+        return;
+    }
     CommitTableEdits();
     InsertWaypointRow(WorkingMissionDbPath(), RowOf(item).values());
     RefreshModel();
@@ -281,7 +285,18 @@ void MainWindow::SlotWayPointGlobalSeting()
     if (planMode == Region) {
         const float spacing =
             ReadConfigValue(ConfigFilePath(), QStringLiteral("OperationNote/wp_Distance")).toFloat();
-        if (map->PlanAreaRoute(spacing) > 0)
+        // The generated waypoints go into the database together, once the
+        // planner is done: one commit for the route rather than one per row.
+        CommitTableEdits();
+        collectingRows = true;
+        const int made = map->PlanAreaRoute(spacing);
+        collectingRows = false;
+        if (!collectedRows.isEmpty()) {
+            InsertWaypointRows(WorkingMissionDbPath(), collectedRows);
+            collectedRows.clear();
+            RefreshModel();
+        }
+        if (made > 0)
             ShowWayPointTable();
     } else if (planMode == MultiWP) {
         if (map->Waypoints().isEmpty())

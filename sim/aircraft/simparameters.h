@@ -27,7 +27,7 @@ struct SimParameters
     quint16 heightLimit = 30;
     quint8 returnHeight = 20;
     quint8 onlineMonitoring[2] = {1, 0};
-    quint16 sprayWidth = 40;
+    quint16 sprayWidth = 400; // centimetres: a 4 m boom, so the station draws a swath
     quint16 workSpeed = 50;
     quint8 spraySpeed = 60;
     quint8 smallSpraySpeed = 20;

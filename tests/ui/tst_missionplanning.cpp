@@ -5,18 +5,17 @@
 // into the aircraft, and the route turns from coming to passed as it flies.
 
 #include "base/globalconfiguration.h"
-#include "link/serialport.h"
 #include "link/seriallink.h"
+#include "link/serialport.h"
 #include "mapengine/mapcontrol/mapgraphicitem.h"
 #include "mapengine/mapcontrol/mappolygonitem.h"
 #include "mapengine/mapcontrol/uavitem.h"
 #include "mapengine/mapcontrol/waypointitem.h"
 #include "mission/missiondatabase.h"
 #include "mission/missionfile.h"
-#include "sim/aircraft/simaircraft.h"
-#include "sim/aircraft/simpty.h"
 #include "tests/link/missionfixture.h"
 #include "tests/support/modalanswer.h"
+#include "tests/support/station/simstation.h"
 #include "tests/support/temphome.h"
 #include "ui/mainwindow.h"
 #include "ui/missiondb.h"
@@ -33,6 +32,9 @@
 
 using internals::PointLatLng;
 using mapcontrol::WayPointItem;
+using stationmap::DoubleClickAt;
+using stationmap::North;
+using Station = SimStation;
 
 namespace {
 
@@ -52,63 +54,6 @@ QList<MissionWaypoint> FileRows(const QString &path)
         qWarning() << reason;
     return rows;
 }
-
-// The view position of a geographic point on the map, right now.
-QPoint ViewPos(MyMapWidget *map, const PointLatLng &point)
-{
-    const core::Point local = map->Map()->LatLngToLocal(point);
-    return map->mapFromScene(map->Map()->mapToScene(QPointF(local.X(), local.Y())));
-}
-
-void DoubleClickAt(MyMapWidget *map, const PointLatLng &point)
-{
-    QTest::mouseDClick(map->viewport(), Qt::LeftButton, Qt::NoModifier, ViewPos(map, point));
-}
-
-PointLatLng North(const PointLatLng &from, double metres)
-{
-    return PointLatLng(from.Lat() + metres / 111320.0, from.Lng());
-}
-
-// The station and, behind a pseudo-terminal, the simulated aircraft.
-struct Station
-{
-    explicit Station(double rate = 1)
-    {
-        SimAircraftOptions options;
-        options.lat = kField.Lat();
-        options.lon = kField.Lng();
-        options.rate = rate;
-        options.gpsDelay = 0.5;
-        sim = std::make_unique<SimAircraft>(options);
-        QString error;
-        ptyOk = pty.openPty(&error);
-        QObject::connect(&pty, &SimPty::received, sim.get(), &SimAircraft::receive);
-        QObject::connect(sim.get(), &SimAircraft::transmit, &pty, &SimPty::write);
-        sim->start();
-        SerialPort::setExtraPorts(QStringList{pty.devicePath()});
-        window = std::make_unique<MainWindow>();
-        window->resize(1280, 800);
-        window->show();
-        map = window->MapWidget();
-        map->Map()->SetCurrentPosition(kField);
-        map->Map()->ZoomTo(19);
-        window->SetPortScanInterval(1500);
-        window->SlotUpdatePortList(0);
-    }
-    ~Station()
-    {
-        window.reset();
-        SerialPort::setExtraPorts(QStringList());
-    }
-    bool linked() const { return window->Link()->isHandshaked(); }
-
-    SimPty pty;
-    bool ptyOk = false;
-    std::unique_ptr<SimAircraft> sim;
-    std::unique_ptr<MainWindow> window;
-    MyMapWidget *map = nullptr;
-};
 
 } // namespace
 
