@@ -1,6 +1,5 @@
 #include "ui/mainwindow.h"
 
-#include "ui/uilog.h"
 #include "ui_mainwindow.h"
 
 #include "base/globalconfiguration.h"
@@ -18,6 +17,8 @@
 #include "ui/waypointseting.h"
 #include "ui/timelyflydialog.h"
 #include "ui/translationfile.h"
+#include "ui/uilog.h"
+#include "ui/windowdragger.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -104,6 +105,8 @@ void MainWindow::SetUpChrome()
     ui->pb_Setting->hide();
     for (QWidget *light : {ui->wLightConnect, ui->wLightConnectPort})
         light->setAttribute(Qt::WA_StyledBackground);
+    // A maximised window stays where it is, however it was maximised.
+    new WindowDragger(this, [this](const QMouseEvent &) { return normalState && !isMaximized(); });
     connect(ui->Close_Button, &QPushButton::clicked, this, &MainWindow::close);
     connect(ui->Min_Button, &QPushButton::clicked, this, &MainWindow::showMinimized);
     UpdateMaxButtonStyle();
@@ -601,28 +604,6 @@ void MainWindow::ToggleMaximized()
 void MainWindow::on_Max_Button_released()
 {
     ToggleMaximized();
-}
-
-void MainWindow::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        dragger.Press(event->screenPos(), pos());
-    QMainWindow::mousePressEvent(event);
-}
-
-void MainWindow::mouseMoveEvent(QMouseEvent *event)
-{
-    // A maximised window stays where it is, however it was maximised.
-    if (dragger.IsDragging() && normalState && !isMaximized())
-        move(dragger.WindowPosFor(event->screenPos()));
-    QMainWindow::mouseMoveEvent(event);
-}
-
-void MainWindow::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        dragger.Release();
-    QMainWindow::mouseReleaseEvent(event);
 }
 
 void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)

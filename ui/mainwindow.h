@@ -5,7 +5,6 @@
 #include "ui/hint.h"
 #include "ui/mymapwidget.h"
 #include "ui/planmode.h"
-#include "ui/windowdragger.h"
 
 #include <QMainWindow>
 #include <QModelIndex>
@@ -144,9 +143,6 @@ private slots:
 
 protected:
     void timerEvent(QTimerEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -224,7 +220,6 @@ private:
     int mapCentredCount = 0;   // GPS fixes that centred the map
     int trailClearedCount = 0; // GPS fixes that cleared the trail
 
-    WindowDragger dragger;
     bool normalState = true;
 };
 

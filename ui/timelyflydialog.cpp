@@ -3,6 +3,7 @@
 #include "ui_timelyflydialog.h"
 
 #include "base/globalconfiguration.h"
+#include "ui/windowdragger.h"
 
 #include <QIntValidator>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@ TimelyFlyDialog::TimelyFlyDialog(QWidget *parent) : QDialog(parent), ui(new Ui::
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
     setWindowModality(Qt::WindowModal);
+    new WindowDragger(this);
     ui->le_Height->setValidator(new QIntValidator(-500, 3000, this));
     ui->le_Speed->setValidator(new QIntValidator(0, 20, this));
     ui->le_Height->setText(ReadConfigValue(ConfigFilePath(), "OperationNote/TFHeight").toString());
@@ -40,23 +42,3 @@ void TimelyFlyDialog::on_pb_Go_clicked()
     close();
 }
 
-void TimelyFlyDialog::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        dragger.Press(event->screenPos(), pos());
-    QDialog::mousePressEvent(event);
-}
-
-void TimelyFlyDialog::mouseMoveEvent(QMouseEvent *event)
-{
-    if (dragger.IsDragging() && (event->buttons() & Qt::LeftButton))
-        move(dragger.WindowPosFor(event->screenPos()));
-    QDialog::mouseMoveEvent(event);
-}
-
-void TimelyFlyDialog::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        dragger.Release();
-    QDialog::mouseReleaseEvent(event);
-}

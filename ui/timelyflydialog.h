@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/windowdragger.h"
 
 #include <QDialog>
 
@@ -28,11 +27,7 @@ private slots:
     void on_pb_Go_clicked();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     Ui::TimelyFlyDialog *ui;
-    WindowDragger dragger;
 };

@@ -10,6 +10,7 @@
 #include "ui/uilog.h"
 #include "ui/vekglobalwpseting.h"
 #include "ui/vepsqlmodel.h"
+#include "ui/windowdragger.h"
 #include "ui/wpiddelegate.h"
 
 #include <QDebug>
@@ -38,6 +39,7 @@ WayPointSeting::WayPointSeting(QWidget *parent) : QWidget(parent)
     globalSettings->hide();
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
     setWindowModality(Qt::WindowModal);
+    new WindowDragger(this);
     connect(globalSettings, &VekGlobalWPSeting::SignalWayPointGlobalSeting, this,
             &WayPointSeting::SlotSetModelData);
     setMouseTracking(true);
@@ -231,23 +233,3 @@ bool WayPointSeting::SaveMissionTo(const QString &path)
     return false;
 }
 
-void WayPointSeting::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        dragger.Press(event->screenPos(), pos());
-    QWidget::mousePressEvent(event);
-}
-
-void WayPointSeting::mouseMoveEvent(QMouseEvent *event)
-{
-    if (dragger.IsDragging() && (event->buttons() & Qt::LeftButton))
-        move(dragger.WindowPosFor(event->screenPos()));
-    QWidget::mouseMoveEvent(event);
-}
-
-void WayPointSeting::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        dragger.Release();
-    QWidget::mouseReleaseEvent(event);
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "mapengine/mapcontrol/wp_task.h"
-#include "ui/windowdragger.h"
 
 #include <QModelIndex>
 #include <QVector>
@@ -56,9 +55,6 @@ private slots:
     void on_btnWayPointSetting_clicked();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QPushButton *AddButton(const char *name);
@@ -76,5 +72,4 @@ private:
     QPushButton *pbUploadWayPoint;
     QPushButton *pbExecuteWayPoint;
     QPushButton *btnClose;
-    WindowDragger dragger;
 };
