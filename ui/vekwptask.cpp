@@ -9,24 +9,24 @@ VekWPTask::VekWPTask(int row, QWidget *parent) : QDialog(parent), row(row)
 {
     qRegisterMetaType<_WP_Task>("_WP_Task");
     setWindowTitle(tr("WayPointTask"));
-    struct Spec
+    struct Field
     {
         const char *label;
         double min, max;
         int decimals;
         const char *suffix;
     };
-    const Spec specs[4] = {{QT_TR_NOOP("Shutter"), 0, 255, 0, " S"},
+    const Field fieldsShown[4] = {{QT_TR_NOOP("Shutter"), 0, 255, 0, " S"},
                            {QT_TR_NOOP("Pitch"), -90, 90, 1, " °"},
                            {QT_TR_NOOP("Azimuth"), 0, 360, 1, " °"},
                            {QT_TR_NOOP("Device"), 0, 255, 0, ""}};
     auto *grid = new QGridLayout(this);
     for (int i = 0; i < 4; ++i) {
-        grid->addWidget(new QLabel(tr(specs[i].label), this), i, 0);
+        grid->addWidget(new QLabel(tr(fieldsShown[i].label), this), i, 0);
         auto *field = new QDoubleSpinBox(this);
-        field->setRange(specs[i].min, specs[i].max);
-        field->setDecimals(specs[i].decimals);
-        field->setSuffix(QString::fromUtf8(specs[i].suffix));
+        field->setRange(fieldsShown[i].min, fieldsShown[i].max);
+        field->setDecimals(fieldsShown[i].decimals);
+        field->setSuffix(QString::fromUtf8(fieldsShown[i].suffix));
         field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         field->setButtonSymbols(QAbstractSpinBox::NoButtons);
         grid->addWidget(field, i, 1);
