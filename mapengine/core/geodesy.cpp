@@ -20,6 +20,14 @@ double DistanceMetres(const internals::PointLatLng &a, const internals::PointLat
     return 2 * std::atan2(std::sqrt(h), std::sqrt(1 - h)) * kEarthRadiusMetres;
 }
 
+double PathLengthMetres(const QVector<internals::PointLatLng> &points)
+{
+    double metres = 0;
+    for (int i = 1; i < points.size(); ++i)
+        metres += DistanceMetres(points.at(i - 1), points.at(i));
+    return metres;
+}
+
 double Bearing(const internals::PointLatLng &from, const internals::PointLatLng &to)
 {
     const double phi1 = from.Lat() * kDegToRad;

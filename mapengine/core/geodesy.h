@@ -20,6 +20,10 @@ constexpr double kEarthRadiusMetres = 6378137.0;
 // Great-circle distance in metres (haversine).
 double DistanceMetres(const internals::PointLatLng &a, const internals::PointLatLng &b);
 
+// Length in metres of the path through `points` in order, leg by leg along
+// great circles; 0 for fewer than two points.
+double PathLengthMetres(const QVector<internals::PointLatLng> &points);
+
 // Initial great-circle bearing from `from` towards `to`, degrees clockwise from
 // north in [0, 360).
 double Bearing(const internals::PointLatLng &from, const internals::PointLatLng &to);

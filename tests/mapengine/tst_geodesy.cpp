@@ -152,6 +152,10 @@ void TestGeodesy::routeFigures()
     const double closing = geodesy::DistanceMetres(w3, home);
     QVERIFY(qAbs(closing - 400) < 0.5);
 
+    // The same loop as a bare path, without the legs from and to home.
+    QVERIFY(qAbs(geodesy::PathLengthMetres({w1, w2, w3}) - 700) < 1e-3);
+    QCOMPARE(geodesy::PathLengthMetres({w1}), 0.0);
+
     QCOMPARE(route::RouteDistance(home, {}), 0.0);
     QCOMPARE(route::RouteTime(home, {}), 0.0);
     QVERIFY(qAbs(route::RouteDistance(home, route) - (1000 + closing)) < 1e-6);

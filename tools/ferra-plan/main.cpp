@@ -7,10 +7,10 @@
 #include "base/globalconfiguration.h"
 #include "mapengine/core/geodesy.h"
 #include "mapengine/core/maptype.h"
+#include "mapengine/core/routefigures.h"
 #include "mapengine/projections/mercatorprojection.h"
 #include "mission/areaplanner.h"
 #include "mission/missionfile.h"
-#include "mission/routefigures.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -95,10 +95,12 @@ int main(int argc, char *argv[])
     for (int i = 0; i < plan.route.size(); ++i)
         out << "{\"number\":" << i + 1 << ",\"lat\":" << Exact(plan.route[i].Lat())
             << ",\"lon\":" << Exact(plan.route[i].Lng()) << "}\n";
-    const double routeMetres = routefigures::RouteLengthMetres(plan.route);
+    const double routeMetres = geodesy::PathLengthMetres(plan.route);
+    // The route at the given speed, with the delay at every waypoint.
+    const double flightSeconds = route::LegTime(routeMetres, speed) + plan.route.size() * delay;
     const double fieldHectares = geodesy::AreaSquareMetres(args.vertices) / 10000;
     out << "{\"summary\":{\"waypoints\":" << plan.route.size() << ",\"passes\":" << plan.passes
         << ",\"route_m\":" << Rounded(routeMetres, 2) << ",\"field_ha\":" << Rounded(fieldHectares, 4)
-        << ",\"flight_s\":" << Rounded(routefigures::FlightSeconds(plan.route, speed, delay), 1) << "}}\n";
+        << ",\"flight_s\":" << Rounded(flightSeconds, 1) << "}}\n";
     return 0;
 }
