@@ -379,6 +379,22 @@
             <source>The program is runing, sure to exit?</source>
             <translation>程序正在运行，确定退出吗？</translation>
         </message>
+        <message>
+            <source>The area is too large to path planning!</source>
+            <translation>区域过大，无法进行路径规划！</translation>
+        </message>
+        <message>
+            <source>open</source>
+            <translation>打开</translation>
+        </message>
+        <message>
+            <source>Illegal DB File!</source>
+            <translation>非法的数据库文件！</translation>
+        </message>
+        <message>
+            <source>WayPoint upload complete!</source>
+            <translation>航点上传完成！</translation>
+        </message>
     </context>
     <context>
         <name>TimelyFlyDialog</name>
@@ -841,25 +857,6 @@ Please first select the area of the map to rip with &lt;CTRL&gt;+Left mouse clic
         <message>
             <source>Task</source>
             <translation>任务</translation>
-        </message>
-    </context>
-    <context>
-        <name>MainWindow</name>
-        <message>
-            <source>The area is too large to path planning!</source>
-            <translation>区域过大，无法进行路径规划！</translation>
-        </message>
-        <message>
-            <source>open</source>
-            <translation>打开</translation>
-        </message>
-        <message>
-            <source>Illegal DB File!</source>
-            <translation>非法的数据库文件！</translation>
-        </message>
-        <message>
-            <source>WayPoint upload complete!</source>
-            <translation>航点上传完成！</translation>
         </message>
     </context>
     <context>
