@@ -22,8 +22,11 @@ namespace {
 
 constexpr int kWait = 10000;
 
-std::unique_ptr<DataServer> StartServer(DataServerOptions options)
+// A server on a free port (0) or on `livePort`: never on the station's fixed
+// 9999, where a station of another suite running alongside would connect too.
+std::unique_ptr<DataServer> StartServer(DataServerOptions options, quint16 livePort = 0)
 {
+    options.livePort = livePort;
     options.uploadPort = 0;
     auto server = std::make_unique<DataServer>(options);
     if (!server->Start())
@@ -112,9 +115,7 @@ void TestVekSeverSendDate::reconnectsAfterServerRestart()
     sender.SlotSendData(SampleFrames().at(0)); // no server: dropped
     QTest::qWait(700);                         // at least one refused reconnection
 
-    DataServerOptions options;
-    options.livePort = port;
-    server = StartServer(options);
+    server = StartServer({}, port);
     QVERIFY(server);
     QElapsedTimer sinceRestart;
     sinceRestart.start();
