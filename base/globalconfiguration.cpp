@@ -83,9 +83,15 @@ QVariant ReadConfigValue(const QString &filePath, const QString &key)
 
 void WriteConfigValue(const QString &filePath, const QString &key, const QVariant &value)
 {
+    WriteConfigValues(filePath, {{key, value}});
+}
+
+void WriteConfigValues(const QString &filePath, const QList<QPair<QString, QVariant>> &values)
+{
     EnsureConfigFile(filePath);
     QSettings settings(filePath, QSettings::IniFormat);
-    settings.setValue(key, value);
+    for (const auto &value : values)
+        settings.setValue(value.first, value.second);
 }
 
 void AppendFileBytes(const QString &filePath, const QByteArray &bytes)

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QVariant>
 
 // The station's data tree and its one configuration file.
@@ -25,6 +27,10 @@ void InitGlobalConfiguration();
 // recreated with the defaults first.
 QVariant ReadConfigValue(const QString &filePath, const QString &key);
 void WriteConfigValue(const QString &filePath, const QString &key, const QVariant &value);
+// Several keys written with one rewrite of the file: each write replaces the
+// whole file and waits for the disk, so a dialog that saves five fields saves
+// them together.
+void WriteConfigValues(const QString &filePath, const QList<QPair<QString, QVariant>> &values);
 void AppendFileBytes(const QString &filePath, const QByteArray &bytes);
 
 // Keeps the interface alive (processes events) for the given time without

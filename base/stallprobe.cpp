@@ -55,6 +55,15 @@ void StallProbe::Stop()
         QCoreApplication::instance()->removeEventFilter(this);
 }
 
+void StallProbe::SkipElapsed()
+{
+    if (!timer.isActive())
+        return;
+    lastTickNs = clock.nsecsElapsed();
+    kindCount = 0;
+    current.receiver = nullptr;
+}
+
 void StallProbe::Account(qint64 now)
 {
     if (!current.receiver)

@@ -33,6 +33,9 @@ public:
 
     void Start();
     void Stop();
+    // The time since the last firing was not the watched program's own (a
+    // test taking a picture, say): the next firing is measured from now.
+    void SkipElapsed();
 
     // Stalls longer than this are kept with their event (default 50 ms).
     void SetRecordThresholdMs(double milliseconds) { recordThresholdMs = milliseconds; }

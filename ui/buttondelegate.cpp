@@ -9,8 +9,17 @@ QWidget *ButtonDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
 {
     auto *button = new QPushButton(tr("Task"), parent);
     button->setStyleSheet(QStringLiteral(" margin: 2px;"));
-    auto *dialog = new VekWPTask(index.row(), button);
-    connect(button, &QPushButton::clicked, dialog, &QWidget::show);
-    connect(dialog, &VekWPTask::SignalWPTaskChange, this, &ButtonDelegate::SignalWPTaskChange);
+    // The row's task dialog is made on the first click: the table opens a
+    // button in every row, and a dialog of a dozen widgets for each of them
+    // would make a long route's table slow to appear.
+    const int row = index.row();
+    connect(button, &QPushButton::clicked, this, [this, button, row] {
+        auto *dialog = button->findChild<VekWPTask *>();
+        if (!dialog) {
+            dialog = new VekWPTask(row, button);
+            connect(dialog, &VekWPTask::SignalWPTaskChange, this, &ButtonDelegate::SignalWPTaskChange);
+        }
+        dialog->show();
+    });
     return button;
 }

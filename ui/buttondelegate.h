@@ -13,7 +13,7 @@ class ButtonDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    // The button owns its task dialog.
+    // The button owns its task dialog, made when the button is first clicked.
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *, const QModelIndex &) const override {}

@@ -78,8 +78,10 @@ void VekGlobalWPSeting::Retranslate()
 
 void VekGlobalWPSeting::on_btnOK_clicked()
 {
+    QList<QPair<QString, QVariant>> values;
     for (int i = 0; i < 5; ++i)
-        WriteConfigValue(ConfigFilePath(), QLatin1String(kFields[i].key), fields[i]->value());
+        values.append({QLatin1String(kFields[i].key), fields[i]->value()});
+    WriteConfigValues(ConfigFilePath(), values);
     emit SignalWayPointGlobalSeting();
     close();
 }

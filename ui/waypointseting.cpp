@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTableView>
@@ -62,6 +63,9 @@ WayPointSeting::WayPointSeting(QWidget *parent) : QWidget(parent)
                                         new NumericalDelegate(n.min, n.max, n.decimals, false, this));
     taskDelegate = new ButtonDelegate(this);
     table->setItemDelegateForColumn(kTask, taskDelegate);
+    // Rows get their editors as they come into sight (see OpenEditors).
+    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, &WayPointSeting::OpenEditors);
+    table->viewport()->installEventFilter(this);
     connect(taskDelegate, &ButtonDelegate::SignalWPTaskChange, this, &WayPointSeting::SignalWPTaskChange);
 
     btnWayPointSetting = AddButton("btnWayPointSetting");
@@ -117,6 +121,11 @@ void WayPointSeting::LoadTable(const QString &path)
     model->Setup();
     connect(model, &QAbstractItemModel::dataChanged, this, &WayPointSeting::SignalModelIndexChanged,
             Qt::UniqueConnection);
+    // A re-read of the table (after a waypoint is added or deleted on the
+    // map) closes every editor; a table in sight opens those in view again.
+    // Queued: the view lays its rows out again only after the reset.
+    connect(model, &QAbstractItemModel::modelReset, this, &WayPointSeting::OpenEditorsIfShown,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     table->setModel(model);
     table->hideColumn(kAttribute);
     table->hideColumn(kTask);
@@ -124,13 +133,41 @@ void WayPointSeting::LoadTable(const QString &path)
     model->ClearUploadMarks();
 }
 
+bool WayPointSeting::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == table->viewport() && event->type() == QEvent::Resize)
+        OpenEditors();
+    return QWidget::eventFilter(watched, event);
+}
+
+void WayPointSeting::OpenEditorsIfShown()
+{
+    if (isVisible())
+        OpenEditors();
+}
+
 void WayPointSeting::OpenEditors()
 {
     QAbstractItemModel *model = table->model();
-    if (!model)
+    if (!model || model->rowCount() == 0)
         return;
     // The table always shows its editors; only the number is not editable.
-    for (int r = 0; r < model->rowCount(); ++r) {
+    // They are opened for the rows in sight, and for further rows as the
+    // table scrolls or grows: a full route of 128 rows would otherwise mean
+    // about a thousand styled widgets made at once, the window frozen for a
+    // quarter of a second. Opening an editor that is open already does
+    // nothing, so this is called freely.
+    // A table not yet shown takes its size from the dialog's layout once that
+    // has run; its viewport is only resized when it is shown, so the larger
+    // of the two heights is the view.
+    if (!isVisible())
+        layout()->activate();
+    const int height = qMax(table->viewport()->height(), table->height());
+    const int first = qMax(0, table->rowAt(0));
+    int last = table->rowAt(height);
+    if (last < 0)
+        last = model->rowCount() - 1;
+    for (int r = first; r <= last; ++r) {
         for (int c = 0; c < model->columnCount(); ++c) {
             if (c != kNumber)
                 table->openPersistentEditor(model->index(r, c));

@@ -55,10 +55,12 @@ private slots:
     void on_btnWayPointSetting_clicked();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPushButton *AddButton(const char *name);
     void OpenEditors();
+    void OpenEditorsIfShown();
     void SetButtonsEnabled(bool enabled);
     VepSqlModel *Model() const;
 

@@ -27,6 +27,7 @@ private slots:
     void percentile_data();
     void percentile();
     void blockedThreadIsSeenWithItsEvent();
+    void skippedTimeIsNotAStall();
     void offUnlessAsked();
 };
 
@@ -74,6 +75,23 @@ void TestStallProbe::blockedThreadIsSeenWithItsEvent()
     QCOMPARE(worst->eventCount, 1);
     QVERIFY(probe.Report().contains("max "));
     QVERIFY(StallProbe::PeakResidentKiB() > 0);
+}
+
+void TestStallProbe::skippedTimeIsNotAStall()
+{
+    // The watcher's own work (a test taking a picture) is left out; the
+    // same block without the skip is a stall.
+    StallProbe probe;
+    probe.Start();
+    QTest::qWait(50);
+    QThread::msleep(400);
+    probe.SkipElapsed();
+    QTest::qWait(50);
+    QVERIFY2(probe.MaxMs() < 300, qPrintable(probe.Report()));
+    QThread::msleep(400);
+    QTest::qWait(50);
+    probe.Stop();
+    QVERIFY2(probe.MaxMs() >= 350, qPrintable(probe.Report()));
 }
 
 void TestStallProbe::offUnlessAsked()

@@ -5,8 +5,9 @@
 // sensor message is a row of the flight-data file and every telemetry frame
 // reached the reference data server unchanged.
 //
-// A stall probe watches the window throughout; its figures are printed and
-// kept with the artifacts (the tile server answers slowly, as a real one may).
+// A stall probe watches the window throughout (leaving out the test's own
+// pictures); its figures are printed and kept with the artifacts (the tile
+// server answers slowly, as a real one may).
 // FERRA_E2E_TILE_DELAY_MS sets that delay (default 300).
 
 #include "base/globalconfiguration.h"
@@ -46,6 +47,14 @@ namespace {
 
 const PointLatLng kField(22.5431, 114.0579);
 constexpr double kRate = 10; // simulated seconds per wall second
+
+// An operator's hand is slower than the event loop: between two actions the
+// station runs, so the probe sees each action's own cost rather than a
+// test's whole script run without a break.
+void OperatorPause()
+{
+    QTest::qWait(150);
+}
 
 QString ArtifactPath(const QString &name)
 {
@@ -165,28 +174,37 @@ void TestSprayingMission::wholeMission()
     // The port scan finds the aircraft; the charts window stays open throughout.
     station.StartPortScan();
     QTRY_VERIFY_WITH_TIMEOUT(station.linked(), 20000);
+    OperatorPause();
     QTest::keyClick(window, Qt::Key_F7, Qt::ControlModifier | Qt::AltModifier);
     auto *charts = window->findChild<VekCharts *>();
     QTRY_VERIFY(charts->isVisible());
     auto *swathShown = Child<QCheckBox>(window, "cbSprayWidthShow");
+    OperatorPause();
     if (!swathShown->isChecked())
         swathShown->click();
     QVERIFY(map->sprayTrailShown);
 
     // Area mode; the field's four corners around the aircraft; the route generated.
     auto *mode = Child<QPushButton>(window, "pb_SingleWP");
+    OperatorPause();
     mode->click();
+    OperatorPause();
     mode->click(); // MultiWP -> SingleWP -> Region
     QCOMPARE(map->planMode, int(Region));
     const PointLatLng south = North(kField, -24), north = North(kField, 24);
     for (const PointLatLng &corner : {East(south, -32), East(south, 32), East(north, 32), East(north, -32)})
+    {
+        OperatorPause();
         DoubleClickAt(map, corner);
+    }
     QCOMPARE(map->AreaPolygon()->PointCount(), 4);
     QAction *generate = MenuAction(map, "Auto Generation");
     QVERIFY(generate && generate->isEnabled());
+    OperatorPause();
     generate->trigger();
     VekGlobalWPSeting *defaults = window->GlobalSettings();
     QVERIFY(defaults->isVisible());
+    OperatorPause();
     Child<QPushButton>(defaults, "btnOK")->click();
     WayPointSeting *table = window->WayPointTable();
     QVERIFY(table->isVisible());
@@ -200,6 +218,7 @@ void TestSprayingMission::wholeMission()
     // One acknowledgement per row through a link busy with ten times the real
     // telemetry: generous on a loaded machine under the sanitizers.
     QElapsedTimer uploading;
+    OperatorPause();
     uploading.start();
     AnswerNextModal("WayPoint upload complete!", QMessageBox::Ok, &seen, 150000);
     Child<QPushButton>(table, "pb_uploadWayPoint")->click();
@@ -211,6 +230,7 @@ void TestSprayingMission::wholeMission()
     QCOMPARE(station.sim->model().route().size(), count);
 
     // Execute: the aircraft takes off and flies the route.
+    OperatorPause();
     Child<QPushButton>(table, "pb_executeWayPoint")->click();
     QVERIFY(window->IsRouteExecuting());
     QTRY_VERIFY_WITH_TIMEOUT(station.sim->model().routeRunning(), 15000);
@@ -224,6 +244,7 @@ void TestSprayingMission::wholeMission()
     QVERIFY(!map->Waypoints().last()->Reached());
     // The README's picture of a mission under way.
     QVERIFY(window->grab().save(ArtifactPath("station-mid-mission.png")));
+    probe.SkipElapsed();
     QTRY_VERIFY_WITH_TIMEOUT(map->Waypoints().last()->Reached(), 90000);
     QCOMPARE(PassedWaypoints(map), count);
 
@@ -231,6 +252,7 @@ void TestSprayingMission::wholeMission()
     const int height = window->Link()->telemetry().get<TelemetryRecord::Pos_42>().f_alt;
     const QString question = QCoreApplication::translate(
         "MainWindow", flightdisplay::ReturnConfirmText(height, window->KnownReturnHeight()));
+    OperatorPause();
     AnswerNextModal(question, QMessageBox::Yes, &seen);
     Child<QPushButton>(window, "pb_Homeward")->click();
     QCOMPARE(seen, question);
@@ -242,6 +264,7 @@ void TestSprayingMission::wholeMission()
 
     // The mission on the map, kept with the test's artifacts.
     QVERIFY(map->grab().save(ArtifactPath("mission-map-snapshot.png")));
+    probe.SkipElapsed();
 
     // The aircraft goes quiet; then everything it sent is accounted for.
     station.sim.reset();

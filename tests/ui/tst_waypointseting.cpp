@@ -53,6 +53,7 @@ private slots:
     void attributeAndReadOnlyEditors();
     void taskButtonAndDialog();
     void tableBindsWorkingDatabase();
+    void editorsFollowTheView();
     void editsReachTheFileOnSubmit();
     void defaultsApplyToEveryRow();
     void uploadMarks();
@@ -149,10 +150,16 @@ void TestWayPointSeting::taskButtonAndDialog()
     auto *button = qobject_cast<QPushButton *>(editor.get());
     QVERIFY(button);
     QCOMPARE(button->text(), QString("Task"));
+    // The row's dialog comes with the first click, and the same one again after.
+    QVERIFY(!button->findChild<VekWPTask *>());
+    button->click();
     auto *dialog = button->findChild<VekWPTask *>();
     QVERIFY(dialog);
     QCOMPARE(dialog->Row(), 2);
+    QVERIFY(dialog->isVisible());
+    dialog->close();
     button->click();
+    QCOMPARE(button->findChildren<VekWPTask *>().size(), 1);
     QVERIFY(dialog->isVisible());
     dialog->Field(0)->setValue(12);
     dialog->Field(1)->setValue(-12.7);
@@ -191,10 +198,51 @@ void TestWayPointSeting::tableBindsWorkingDatabase()
     // The task button's choice leaves the table as the dialog's own signal.
     QSignalSpy tasks(&dialog, &WayPointSeting::SignalWPTaskChange);
     auto *task = qobject_cast<QPushButton *>(table->indexWidget(table->model()->index(1, 8)));
+    task->click();
     task->findChild<VekWPTask *>()->Field(0)->setValue(7);
     task->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     QCOMPARE(tasks.count(), 1);
     QCOMPARE(tasks.at(0).at(0).toInt(), 1);
+}
+
+void TestWayPointSeting::editorsFollowTheView()
+{
+    // A full route: every row the operator can see has its editors, also
+    // after scrolling to the end and after a submit.
+    QList<QVariantList> route;
+    for (int i = 4; i <= 128; ++i)
+        route << Row(i, 22.5 + i * 0.001);
+    QVERIFY(InsertWaypointRows(WorkingMissionDbPath(), route));
+    WayPointSeting dialog;
+    dialog.LoadTable(WorkingMissionDbPath());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTableView *table = dialog.Table();
+    const auto editorsInSight = [table] {
+        const int first = table->rowAt(0);
+        int last = table->rowAt(table->viewport()->height() - 1);
+        if (first < 0 || last < first)
+            return QString("no rows in sight");
+        for (int r = first; r <= last; ++r) {
+            auto *alt = qobject_cast<QDoubleSpinBox *>(table->indexWidget(table->model()->index(r, 4)));
+            if (!alt || alt->value() != 10.0 || !table->indexWidget(table->model()->index(r, 8)))
+                return QString("row %1 has no editors").arg(r);
+        }
+        return QString();
+    };
+    QCOMPARE(editorsInSight(), QString());
+    table->scrollToBottom();
+    QCOMPARE(editorsInSight(), QString());
+    auto *lat = qobject_cast<QDoubleSpinBox *>(table->indexWidget(table->model()->index(127, 3)));
+    QVERIFY(lat);
+    QCOMPARE(lat->value(), 22.628);
+    dialog.SlotSubmit();
+    QCOMPARE(editorsInSight(), QString());
+    // A re-read of the model, as after a waypoint is deleted on the map.
+    MissionModel()->select();
+    QTRY_COMPARE(editorsInSight(), QString());
+    dialog.resize(dialog.width(), dialog.height() + 300);
+    QTRY_COMPARE(editorsInSight(), QString());
 }
 
 void TestWayPointSeting::editsReachTheFileOnSubmit()
