@@ -4,6 +4,7 @@
 // against the same refresh of the bare tiles. A zoom step is measured too:
 // it redraws every segment at its new width.
 
+#include "bench/paintcounter.h"
 #include "mapengine/core/geodesy.h"
 #include "mapengine/core/geomaps.h"
 #include "mapengine/internals/core.h"
@@ -74,19 +75,6 @@ void Fly(mapcontrol::GeoMapWidget *widget)
         previous = p;
     }
 }
-
-// Counts the paints of the view.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // One refresh as the station does it: the map moves a pixel (back and forth,
 // so it stays over the same tiles), then the event loop runs until the view

@@ -5,6 +5,7 @@
 // between the operator's OK and the next frame.
 
 #include "base/globalconfiguration.h"
+#include "bench/paintcounter.h"
 #include "mission/missiondatabase.h"
 #include "ui/missiondb.h"
 #include "ui/waypointseting.h"
@@ -18,19 +19,6 @@
 #include <memory>
 
 namespace {
-
-// Counts the paints of one widget.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 QString StationStyleSheet()
 {
