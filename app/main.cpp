@@ -21,6 +21,7 @@
 
 int main(int argc, char *argv[])
 {
+    MainWindow::PrepareApplication();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName("Ferra");
     QCoreApplication::setApplicationVersion(FERRA_VERSION);

@@ -141,6 +141,15 @@ void MainWindow::BuildLanguageMenu()
     ui->pb_Language->setMenu(languageMenu);
 }
 
+void MainWindow::PrepareApplication()
+{
+    // Every window of the station paints with the raster engine. Without
+    // this, the X platform asks the OpenGL driver about surfaces the station
+    // never uses, and loading a software driver adds some 50 MB to the
+    // station's memory.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+}
+
 void MainWindow::LoadStyleSheet()
 {
     QFile file(":resource/qss/mystylesheet.css");

@@ -111,6 +111,10 @@ class TestSprayingMission : public QObject
 {
     Q_OBJECT
 
+public:
+    // The application is prepared as the station prepares its own.
+    static void initMain() { MainWindow::PrepareApplication(); }
+
 private slots:
     void initTestCase() { testHandler = qInstallMessageHandler(QuietHandler); }
     void wholeMission();
