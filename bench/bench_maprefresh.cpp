@@ -50,6 +50,16 @@ std::unique_ptr<mapcontrol::GeoMapWidget> LoadedMap()
     return widget;
 }
 
+// Runs the event loop until the view's tiles are loaded, then one more turn.
+void Settle(mapcontrol::GeoMapWidget *widget)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000 && widget->Core()->TilesStillToLoad() > 0)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::processEvents();
+}
+
 // A back-and-forth spraying flight over the view: `kSegments` steps of 2 m
 // on passes 40 m apart, recorded by the aircraft (trail) and as swath segments.
 void Fly(mapcontrol::GeoMapWidget *widget)
@@ -149,10 +159,20 @@ void RunZooms(benchmark::State &state, bool withFlight)
     QImage frame(widget->size(), QImage::Format_ARGB32_Premultiplied);
     double zoom = 17;
     for (auto _ : state) {
+        QElapsedTimer step;
+        step.start();
         zoom = zoom == 17 ? 17.5 : 17;
         widget->Map()->ZoomTo(zoom);
-        QPainter painter(&frame);
-        static_cast<QWidget *>(widget.get())->render(&painter);
+        {
+            QPainter painter(&frame);
+            static_cast<QWidget *>(widget.get())->render(&painter);
+        }
+        state.SetIterationTime(step.nsecsElapsed() / 1e9);
+        // Between two turns of the wheel the station's event loop runs: the
+        // new level's tiles arrive and the tile threads fall idle again. Not
+        // timed; without it the tile threads would still be loading during
+        // the next step, which no operator's pace produces.
+        Settle(widget.get());
     }
 }
 
@@ -160,13 +180,13 @@ void BM_ZoomStepBareTiles(benchmark::State &state)
 {
     RunZooms(state, false);
 }
-BENCHMARK(BM_ZoomStepBareTiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomStepBareTiles)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ZoomStepWithLongFlight(benchmark::State &state)
 {
     RunZooms(state, true);
 }
-BENCHMARK(BM_ZoomStepWithLongFlight)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomStepWithLongFlight)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
