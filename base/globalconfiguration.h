@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 #include <QList>
 #include <QPair>
+#include <QString>
 #include <QVariant>
 
 // The station's data tree and its one configuration file.

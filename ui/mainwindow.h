@@ -51,11 +51,11 @@ class MainWindow : public QMainWindow
 
 public:
     explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // Settings for the whole application that the station's windows rely on;
     // called before the QApplication is made.
     static void PrepareApplication();
-    ~MainWindow() override;
 
     static constexpr int kPortScanIntervalMs = 3000;
     static constexpr int kBlinkIntervalMs = 1000;

@@ -109,6 +109,20 @@ private slots:
         QVERIFY(!ReadConfigValue(ConfigFilePath(), "OperationNote/wp_Spacing").isValid());
     }
 
+    void severalValuesWrittenTogether()
+    {
+        // Into a missing file: the defaults come first, the keys on top, and
+        // the keys not named keep their values.
+        TempHome home;
+        WriteConfigValues(ConfigFilePath(), {{"OperationNote/wp_Height", 25.5},
+                                             {"OperationNote/wp_Speed", 7.5},
+                                             {"OperationNote/wp_Delay", 11}});
+        QCOMPARE(ReadConfigValue(ConfigFilePath(), "OperationNote/wp_Height").toDouble(), 25.5);
+        QCOMPARE(ReadConfigValue(ConfigFilePath(), "OperationNote/wp_Speed").toDouble(), 7.5);
+        QCOMPARE(ReadConfigValue(ConfigFilePath(), "OperationNote/wp_Delay").toInt(), 11);
+        QCOMPARE(ReadConfigValue(ConfigFilePath(), "LOG/TraceLog").toBool(), false);
+    }
+
     void directoryThatCannotBeCreatedIsReportedAndStopsTheTree()
     {
         TempHome home;
