@@ -33,6 +33,18 @@ using mapcontrol::SprayWidthTrailLineItem;
 const PointLatLng kField(22.5431, 114.0579);
 const int kSegments = 10000;
 
+// Runs the event loop until the view's tiles are loaded (and at least
+// `minTiles` are in the matrix), then one more turn; at most 10 s.
+void Settle(mapcontrol::GeoMapWidget *widget, int minTiles = 0)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000 &&
+           (widget->Core()->TilesStillToLoad() > 0 || widget->Core()->Matrix().Count() < minTiles))
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::processEvents();
+}
+
 // A shown map of the station's size at zoom 17 over the field, its tiles loaded.
 std::unique_ptr<mapcontrol::GeoMapWidget> LoadedMap()
 {
@@ -41,23 +53,8 @@ std::unique_ptr<mapcontrol::GeoMapWidget> LoadedMap()
     widget->show();
     widget->Map()->SetCurrentPosition(kField);
     widget->Map()->ZoomTo(17);
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 10000 &&
-           (widget->Core()->TilesStillToLoad() > 0 || widget->Core()->Matrix().Count() < 12))
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QApplication::processEvents();
+    Settle(widget.get(), 12);
     return widget;
-}
-
-// Runs the event loop until the view's tiles are loaded, then one more turn.
-void Settle(mapcontrol::GeoMapWidget *widget)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 10000 && widget->Core()->TilesStillToLoad() > 0)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    QApplication::processEvents();
 }
 
 // A back-and-forth spraying flight over the view: `kSegments` steps of 2 m
